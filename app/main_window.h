@@ -1,0 +1,57 @@
+#pragma once
+
+// The window Form1: builds its eleven controls from the design table, makes the three
+// countdown panels and the alignment monitor of them, and wires the twelve handled events.
+
+#include "countdown/alignment_monitor.h"
+#include "countdown/countdown_panel.h"
+#include "toolkit/toolkit.h"
+
+#include <array>
+#include <string_view>
+
+namespace sayac {
+
+class Form1 {
+public:
+    // Creates the controls on window in design order and connects the handlers; the toolkit
+    // raises Load afterwards.
+    Form1(Window& window, Host& host);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    void Form_Load();
+    void KaosB_Click();
+    void DepremB_Click();
+    void DirencB_Click();
+    void KaosD_Click();
+    void DepremD_Click();
+    void DirencD_Click();
+    void KaosT_Timer();
+    void DepremT_Timer();
+    void DirencT_Timer();
+    void Esit_Timer();
+    void Label1_Click();
+
+    // The control an event wiring names, by kind.
+    struct Controls {
+        std::array<Timer*, 4> timers{};
+        std::array<Label*, 7> labels{};
+        Timer& timer(std::string_view name) const;
+        Label& label(std::string_view name) const;
+    };
+
+private:
+    CountdownPanel makePanel(const PanelDesign& design) const;
+    void wireEvents();
+
+    Window& window_;
+    Host& host_;
+    Controls controls_;
+    CountdownPanel kaos_;
+    CountdownPanel deprem_;
+    CountdownPanel direnc_;
+    AlignmentMonitor monitor_;
+};
+
+}  // namespace sayac

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sayac {
+
+// The run-time errors that end the program. The number is also the exit status.
+enum class ErrorCode : int {
+    toolkitFailure = 1,    // a label, timer or window operation reported failure
+    invalidOperation = 2,  // floating-point invalid operation
+    divisionByZero = 3,
+    overflow = 4,
+    notANumber = 5,        // a text given to TextToNumber holds no number
+    internal = 9,          // anything else that escaped a handler
+};
+
+// Raised by a failing step; no handler traps it. The event dispatch reports it and ends the program.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(ErrorCode code, std::string detail);
+
+    ErrorCode code() const { return code_; }
+    int number() const { return static_cast<int>(code_); }
+    // What went wrong in the user's language, without the detail.
+    std::string_view summary() const;
+    // The operation that failed, e.g. "KaosD.Text yazma".
+    const std::string& detail() const { return detail_; }
+    // The whole report shown to the user: number, summary and detail.
+    std::string report() const;
+
+private:
+    ErrorCode code_;
+    std::string detail_;
+};
+
+std::string_view summaryOf(ErrorCode code);
+
+}  // namespace sayac

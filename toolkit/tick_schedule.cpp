@@ -1,0 +1,41 @@
+#include "tick_schedule.h"
+
+namespace sayac {
+
+TickSchedule::TickSchedule(std::chrono::milliseconds interval) : interval_(interval) {}
+
+void TickSchedule::enable(TimePoint now)
+{
+    if (anchor_)
+        return;
+    anchor_ = now;
+    delivered_ = 0;
+}
+
+void TickSchedule::disable() { anchor_.reset(); }
+
+std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
+{
+    if (!anchor_ || interval_ <= Duration::zero())
+        return std::nullopt;
+    return *anchor_ + (delivered_ + 1) * interval_;
+}
+
+bool TickSchedule::takeDueTick(TimePoint now)
+{
+    if (!anchor_ || interval_ <= Duration::zero())
+        return false;
+    const TimePoint due = *anchor_ + (delivered_ + 1) * interval_;
+    if (now < due)
+        return false;
+    const std::int64_t overdue = (now - due) / interval_ + 1;  // this tick and every later one already due
+    if (overdue > maxBacklog) {
+        anchor_ = now;
+        delivered_ = 0;
+        return false;
+    }
+    ++delivered_;
+    return true;
+}
+
+}  // namespace sayac

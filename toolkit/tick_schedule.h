@@ -1,0 +1,45 @@
+#pragma once
+
+// When a timer's ticks are due. Tick k after enabling is due at enable time + k x interval,
+// whatever the lateness of earlier ticks, so a late delivery never shifts later ones. Ticks
+// missed while the user-interface thread was busy are handed out one by one as soon as it is
+// free; a backlog longer than maxBacklog ticks (a suspended machine) is dropped and the grid
+// restarts from that moment. Every backend and the test double drive their timers with it.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace sayac {
+
+class TickSchedule {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Duration = std::chrono::steady_clock::duration;
+
+    static constexpr std::int64_t maxBacklog = 300;
+
+    explicit TickSchedule(std::chrono::milliseconds interval);
+
+    // Starts a new grid at now; an already enabled schedule keeps its grid.
+    void enable(TimePoint now);
+    // Forgets the grid.
+    void disable();
+    bool enabled() const { return anchor_.has_value(); }
+    Duration interval() const { return interval_; }
+
+    // When the next tick is due; nullopt while disabled (and always for a zero interval).
+    std::optional<TimePoint> nextDue() const;
+
+    // Called when the thread is free at now: true when a tick is due, which it then counts as
+    // delivered. When more than maxBacklog ticks are overdue it drops them, restarts the grid at
+    // now and returns false.
+    bool takeDueTick(TimePoint now);
+
+private:
+    Duration interval_;
+    std::optional<TimePoint> anchor_;
+    std::int64_t delivered_ = 0;
+};
+
+}  // namespace sayac

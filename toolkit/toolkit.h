@@ -1,0 +1,129 @@
+#pragma once
+
+// What the countdown logic needs of the windowing toolkit and the host. Each platform has a
+// backend for it and the tests have a double; nothing here includes a platform header.
+//
+// Every label, timer and window operation reports whether it succeeded; the caller tests it
+// (see checked.h) and a failure raises a RuntimeError.
+
+#include "colour.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sayac {
+
+enum class [[nodiscard]] Status { ok, failed };
+
+// A window handle as the host's window manager knows it.
+using NativeHandle = std::intptr_t;
+
+using EventHandler = std::function<void()>;
+
+// Positions and sizes are in twips, 1440 to the inch.
+struct TwipRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    constexpr int right() const { return left + width; }
+    constexpr int bottom() const { return top + height; }
+    friend constexpr bool operator==(const TwipRect&, const TwipRect&) = default;
+};
+
+struct FontDesign {
+    std::string_view family;
+    double points = 0;
+    int weight = 400;
+    int charset = 0;  // the Windows character set number
+};
+
+struct LabelDesign {
+    std::string_view name;
+    std::string_view text;  // UTF-8
+    Colour textColour;
+    std::optional<Colour> background;  // nullopt: the toolkit's default
+    TwipRect bounds;
+    bool visible = true;
+    FontDesign font;
+};
+
+struct TimerDesign {
+    std::string_view name;
+    std::chrono::milliseconds interval{0};
+    bool enabled = false;
+};
+
+struct WindowDesign {
+    std::string_view caption;  // UTF-8
+    int clientWidth = 0;       // twips
+    int clientHeight = 0;      // twips
+    Colour background;
+    int screenLeft = 0;        // twips from the screen's left edge to the client area
+    int screenTop = 0;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual std::string_view name() const = 0;
+    // Exactly the text last written.
+    virtual std::optional<std::string> text() const = 0;
+    virtual Status setText(std::string_view utf8) = 0;
+    virtual Status setTextColour(Colour colour) = 0;
+    // A hidden label is not drawn and takes no clicks.
+    virtual Status setVisible(bool visible) = 0;
+    virtual void setClickHandler(EventHandler handler) = 0;
+};
+
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual std::string_view name() const = 0;
+    virtual std::optional<bool> enabled() const = 0;
+    // The first tick comes one interval after enabling. Enabling an enabled timer keeps its phase.
+    virtual Status setEnabled(bool enabled) = 0;
+    virtual std::chrono::milliseconds interval() const = 0;
+    virtual void setTimerHandler(EventHandler handler) = 0;
+};
+
+// The one top-level window. It creates and owns its controls.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual Status setBackground(Colour colour) = 0;
+    virtual std::optional<NativeHandle> handle() const = 0;
+    // Raised once, when the window and its controls exist and before any click or tick.
+    virtual void setLoadHandler(EventHandler handler) = 0;
+    // The control lives as long as the window; nullptr when it cannot be made.
+    virtual Label* addLabel(const LabelDesign& design) = 0;
+    virtual Timer* addTimer(const TimerDesign& design) = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // The system's default alert sound. It never waits for the sound to end.
+    virtual void SystemBeep() = 0;
+    // The window manager's placement call; non-zero on success.
+    virtual std::int32_t SetWindowPos(NativeHandle window, NativeHandle insertAfter, int x, int y, int cx, int cy,
+                                      std::uint32_t flags) = 0;
+};
+
+// A monotonic clock: what the tick schedule measures against.
+class Clock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~Clock() = default;
+    virtual TimePoint now() const = 0;
+};
+
+}  // namespace sayac
+
+#include "checked.h"
+#include "conversions.h"
