@@ -1,0 +1,356 @@
+#include "form_fixture.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace sayac {
+namespace {
+
+using namespace testing_support;
+
+// ---- Worked values: the band between the two counts
+
+struct Sample {
+    const char* kaos;
+    const char* deprem;
+    Colour expected;
+    friend void PrintTo(const Sample& s, std::ostream* out) { *out << "KAOS " << s.kaos << ", DEPREM " << s.deprem; }
+};
+
+class Band : public FormTest, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(Band, PaintsFromTheDifference)
+{
+    click("KaosB");
+    click("DepremB");
+    at(50ms);
+    // Both counts as the panels could show them, before the first check at 100 ms.
+    ASSERT_EQ(desktop.label("KaosD").setText(GetParam().kaos), Status::ok);
+    ASSERT_EQ(desktop.label("DepremD").setText(GetParam().deprem), Status::ok);
+    at(100ms);
+    EXPECT_EQ(background(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedValues, Band,
+    ::testing::Values(Sample{"44", "39", colours::lightBlue}, Sample{"44", "35", colours::lightBlue},
+                      Sample{"44", "34", colours::black}, Sample{"30", "36", colours::lightBlue},
+                      Sample{"30", "37", colours::black}, Sample{"0", "0", colours::lightBlue},
+                      Sample{"9", "0", colours::lightBlue}, Sample{"10", "0", colours::black},
+                      Sample{"0", "7", colours::black}, Sample{"0", "39", colours::black},
+                      Sample{"39", "39", colours::lightBlue}));
+
+using Monitor = FormTest;
+
+bool inBand(int difference) { return difference > -7 && difference < 10; }
+
+TEST_F(Monitor, AStoppedPartnerCountsAsItsStartValue)
+{
+    struct Case {
+        const char* stop;          // the panel stopped while both ran
+        const char* partnerCount;  // the one still running
+        int stoppedValue;
+        bool stoppedIsKaos;
+    };
+    for (const Case c : {Case{"KaosD", "DepremD", 44, true}, Case{"DepremD", "KaosD", 39, false}}) {
+        SCOPED_TRACE(c.stop);
+        fake::FakeDesktop local;
+        Form1 localForm(local.window(), local);
+        local.load();
+        local.click("KaosB");
+        local.click("DepremB");
+        local.advanceTo(500ms);
+        local.click(c.stop);
+        ASSERT_TRUE(local.timer("Esit").isEnabled()) << "held: the monitor stays on";
+        // Two whole cycles of the running partner, looked at mid-way between its ticks.
+        for (int second = 1; second < 90; ++second) {
+            local.advanceTo(std::chrono::seconds(second) + 600ms);
+            const int running = std::stoi(local.label(c.partnerCount).shownText());
+            const int difference = c.stoppedIsKaos ? c.stoppedValue - running : running - c.stoppedValue;
+            ASSERT_EQ(local.window().background(), inBand(difference) ? colours::lightBlue : colours::black)
+                << "partner shows " << running;
+        }
+    }
+}
+
+// ---- Two panels started together: the 360-second pattern
+
+TEST_F(Monitor, TwoPanelsStartedTogetherRepeatEvery360Seconds)
+{
+    struct Segment {
+        int from, to, difference;
+    };
+    const Segment pattern[] = {
+        {0, 40, 5},      {40, 45, -35},   {45, 80, 10},    {80, 90, -30},   {90, 120, 15},   {120, 135, -25},
+        {135, 160, 20},  {160, 180, -20}, {180, 200, 25},  {200, 225, -15}, {225, 240, 30},  {240, 270, -10},
+        {270, 280, 35},  {280, 315, -5},  {315, 320, 40},  {320, 360, 0},
+    };
+    click("KaosB");
+    click("DepremB");
+    for (int second = 0; second < 720; ++second) {
+        const int inPattern = second % 360;
+        const Segment* segment = nullptr;
+        for (const Segment& s : pattern)
+            if (inPattern >= s.from && inPattern < s.to)
+                segment = &s;
+        ASSERT_NE(segment, nullptr);
+        at(std::chrono::seconds(second) + 500ms);
+        ASSERT_EQ(count("KaosD") - count("DepremD"), segment->difference) << "second " << second;
+        ASSERT_EQ(background(), inBand(segment->difference) ? colours::lightBlue : colours::black)
+            << "second " << second;
+    }
+}
+
+TEST_F(Monitor, PanelsTickingHalfASecondApartFlickerAtTheBandEdge)
+{
+    click("DepremB");  // ticks on whole seconds
+    at(4s + 500ms);
+    click("KaosB");  // ticks half a second after DEPREM
+    at(29s + 250ms);
+    ASSERT_EQ(count("KaosD"), 20);
+    ASSERT_EQ(count("DepremD"), 10);
+    for (int second = 29; second < 40; ++second) {
+        at(std::chrono::seconds(second) + 250ms);
+        EXPECT_EQ(background(), colours::black) << "difference 10 at " << second << ".25 s";
+        at(std::chrono::seconds(second) + 750ms);
+        EXPECT_EQ(background(), colours::lightBlue) << "difference 9 at " << second << ".75 s";
+    }
+}
+
+TEST_F(Monitor, TheFirstCheckComesOneIntervalAfterSwitchingOn)
+{
+    click("KaosB");
+    at(2s + 30ms);
+    click("DepremB");
+    EXPECT_TRUE(monitorOn());
+    at(2s + 129ms);
+    EXPECT_TRUE(desktop.backgroundWrites().empty()) << "no paint before the first check";
+    at(2s + 130ms);
+    ASSERT_EQ(desktop.backgroundWrites().size(), 1u);
+    EXPECT_EQ(desktop.backgroundWrites()[0].colour, colours::lightBlue) << "KAOS 42, DEPREM 39";
+}
+
+TEST_F(Monitor, WritesTheBackgroundOnEveryCheckEvenWhenUnchanged)
+{
+    click("KaosB");
+    click("DepremB");
+    at(1s + 50ms);
+    EXPECT_EQ(desktop.backgroundWrites().size(), 10u);
+    for (const auto& write : desktop.backgroundWrites()) {
+        EXPECT_EQ(write.colour, colours::lightBlue);
+        EXPECT_EQ(write.event, "Esit.Timer");
+    }
+}
+
+TEST_F(Monitor, ACreditClickInBothKeepsTheMonitorsPhase)
+{
+    click("KaosB");
+    click("DepremB");
+    at(1s + 530ms);
+    click("Label1");
+    at(1s + 599ms);
+    const std::size_t writes = desktop.backgroundWrites().size();
+    at(1s + 600ms);
+    EXPECT_EQ(desktop.backgroundWrites().size(), writes + 1) << "checks stay on the 100 ms grid";
+}
+
+TEST_F(Monitor, DirencNeverTouchesTheMonitorOrTheBackground)
+{
+    // In every monitor state, start DİRENÇ, let it run through a wrap and stop it.
+    const std::vector<std::vector<const char*>> toState = {
+        {}, {"KaosB"}, {"DepremB"}, {"KaosB", "DepremB"}, {"KaosB", "DepremB", "KaosD"},
+        {"KaosB", "DepremB", "DepremD"},
+    };
+    for (const auto& path : toState) {
+        fake::FakeDesktop local;
+        Form1 localForm(local.window(), local);
+        local.load();
+        for (const char* label : path)
+            ASSERT_TRUE(local.click(label));
+        const bool monitorWasOn = local.timer("Esit").isEnabled();
+        local.advance(250ms);
+        ASSERT_TRUE(local.click("DirencB"));
+        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
+        local.advance(301s);
+        ASSERT_TRUE(local.click("DirencD"));
+        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
+        for (const auto& write : local.backgroundWrites())
+            EXPECT_EQ(write.event, "Esit.Timer") << "only the monitor's checks paint";
+        if (!monitorWasOn) {
+            EXPECT_TRUE(local.backgroundWrites().empty());
+        }
+    }
+}
+
+// ---- The state and transition table of KAOS, DEPREM and the monitor
+
+enum class State { idle, kaosAlone, depremAlone, both, kaosHeld, depremHeld };
+
+struct Observed {
+    bool kaosRuns, depremRuns, monitorOn;
+    friend bool operator==(const Observed&, const Observed&) = default;
+};
+
+Observed expectedOf(State state)
+{
+    switch (state) {
+    case State::idle: return {false, false, false};
+    case State::kaosAlone: return {true, false, false};
+    case State::depremAlone: return {false, true, false};
+    case State::both: return {true, true, true};
+    case State::kaosHeld: return {false, true, true};
+    case State::depremHeld: return {true, false, true};
+    }
+    return {};
+}
+
+const char* nameOf(State state)
+{
+    constexpr const char* names[] = {"Idle", "KAOS alone", "DEPREM alone", "Both", "KAOS held", "DEPREM held"};
+    return names[static_cast<int>(state)];
+}
+
+// The clicks that reach each state from Idle, with a first check painting light blue in Both.
+std::vector<const char*> pathTo(State state)
+{
+    switch (state) {
+    case State::idle: return {};
+    case State::kaosAlone: return {"KaosB"};
+    case State::depremAlone: return {"DepremB"};
+    case State::both: return {"KaosB", "DepremB"};
+    case State::kaosHeld: return {"KaosB", "DepremB", "KaosD"};
+    case State::depremHeld: return {"KaosB", "DepremB", "DepremD"};
+    }
+    return {};
+}
+
+enum class Paint { black, untouched };
+
+struct Transition {
+    State from;
+    const char* click;
+    std::optional<State> to;  // nullopt: the label is hidden there, the click does nothing
+    Paint paint = Paint::untouched;
+};
+
+const Transition transitions[] = {
+    {State::idle, "KaosB", State::kaosAlone},
+    {State::idle, "DepremB", State::depremAlone},
+    {State::idle, "KaosD", std::nullopt},
+    {State::idle, "DepremD", std::nullopt},
+    {State::idle, "Label1", State::kaosAlone},
+    {State::kaosAlone, "KaosB", std::nullopt},
+    {State::kaosAlone, "DepremB", State::both},
+    {State::kaosAlone, "KaosD", State::idle, Paint::black},
+    {State::kaosAlone, "DepremD", std::nullopt},
+    {State::kaosAlone, "Label1", State::kaosAlone},
+    {State::depremAlone, "KaosB", State::both},
+    {State::depremAlone, "DepremB", std::nullopt},
+    {State::depremAlone, "KaosD", std::nullopt},
+    {State::depremAlone, "DepremD", State::idle, Paint::black},
+    {State::depremAlone, "Label1", State::both},
+    {State::both, "KaosB", std::nullopt},
+    {State::both, "DepremB", std::nullopt},
+    {State::both, "KaosD", State::kaosHeld},
+    {State::both, "DepremD", State::depremHeld},
+    {State::both, "Label1", State::both},
+    {State::kaosHeld, "KaosB", State::both},
+    {State::kaosHeld, "DepremB", std::nullopt},
+    {State::kaosHeld, "KaosD", std::nullopt},
+    {State::kaosHeld, "DepremD", State::idle, Paint::black},
+    {State::kaosHeld, "Label1", State::both},
+    {State::depremHeld, "KaosB", std::nullopt},
+    {State::depremHeld, "DepremB", State::both},
+    {State::depremHeld, "KaosD", State::idle, Paint::black},
+    {State::depremHeld, "DepremD", std::nullopt},
+    {State::depremHeld, "Label1", State::kaosAlone},
+};
+
+TEST(MonitorStates, EveryTransitionOfTheTable)
+{
+    for (const Transition& t : transitions) {
+        SCOPED_TRACE(::testing::Message() << nameOf(t.from) << " + click " << t.click);
+        fake::FakeDesktop desktop;
+        Form1 form(desktop.window(), desktop);
+        desktop.load();
+        for (const char* label : pathTo(t.from)) {
+            ASSERT_TRUE(desktop.click(label));
+            desktop.advance(150ms);  // let a running monitor paint
+        }
+        const auto observe = [&] {
+            return Observed{desktop.timer("KaosT").isEnabled(), desktop.timer("DepremT").isEnabled(),
+                            desktop.timer("Esit").isEnabled()};
+        };
+        ASSERT_EQ(observe(), expectedOf(t.from));
+        const Colour before = desktop.window().background();
+        const std::size_t writesBefore = desktop.backgroundWrites().size();
+        const std::size_t eventsBefore = desktop.events().size();
+
+        const bool taken = desktop.click(t.click);
+        EXPECT_EQ(taken, t.to.has_value());
+        if (!t.to) {
+            EXPECT_EQ(desktop.events().size(), eventsBefore) << "a hidden label takes no click";
+            EXPECT_EQ(observe(), expectedOf(t.from));
+            continue;
+        }
+        EXPECT_EQ(observe(), expectedOf(*t.to)) << "expected " << nameOf(*t.to);
+        if (t.paint == Paint::black) {
+            ASSERT_EQ(desktop.backgroundWrites().size(), writesBefore + 1);
+            EXPECT_EQ(desktop.window().background(), colours::black);
+        } else {
+            EXPECT_EQ(desktop.backgroundWrites().size(), writesBefore) << "a click paints only through StopRule";
+            EXPECT_EQ(desktop.window().background(), before);
+        }
+    }
+}
+
+TEST(MonitorStates, ACreditClickOutOfDepremHeldLeavesLightBlueUntilKaosStopsOrDepremStarts)
+{
+    for (const char* leave : {"KaosD", "DepremB"}) {
+        SCOPED_TRACE(leave);
+        fake::FakeDesktop desktop;
+        Form1 form(desktop.window(), desktop);
+        desktop.load();
+        desktop.click("KaosB");
+        desktop.click("DepremB");
+        desktop.advance(150ms);
+        desktop.click("DepremD");  // DEPREM held: KAOS 44 against 39
+        desktop.advance(150ms);
+        ASSERT_EQ(desktop.window().background(), colours::lightBlue);
+        desktop.click("Label1");  // KAOS alone, monitor off
+        EXPECT_FALSE(desktop.timer("Esit").isEnabled());
+        desktop.advance(60s);
+        EXPECT_EQ(desktop.window().background(), colours::lightBlue) << "nothing paints while the monitor is off";
+        desktop.click(leave);
+        desktop.advance(150ms);
+        // Stopping KAOS paints black at once; starting DEPREM lets the next check paint.
+        const int kaos = std::stoi(desktop.label("KaosD").shownText());
+        const int deprem = std::stoi(desktop.label("DepremD").shownText());
+        const Colour expected = std::string_view(leave) == "KaosD" ? colours::black
+                                : inBand(kaos - deprem)             ? colours::lightBlue
+                                                                    : colours::black;
+        EXPECT_EQ(desktop.window().background(), expected);
+        EXPECT_EQ(expected, colours::black) << "the case must show a change from light blue";
+    }
+}
+
+TEST(MonitorStates, StoppingTheSecondPanelPaintsBlackEvenWhenTheMonitorWasOff)
+{
+    fake::FakeDesktop desktop;
+    Form1 form(desktop.window(), desktop);
+    desktop.load();
+    desktop.click("KaosB");
+    desktop.click("DepremB");
+    desktop.advance(150ms);
+    desktop.click("DepremD");
+    desktop.advance(150ms);
+    desktop.click("Label1");  // monitor off, background light blue
+    ASSERT_EQ(desktop.window().background(), colours::lightBlue);
+    desktop.click("KaosD");
+    EXPECT_EQ(desktop.window().background(), colours::black);
+    EXPECT_EQ(desktop.backgroundWrites().back().event, "KaosD.Click");
+}
+
+}  // namespace
+}  // namespace sayac
