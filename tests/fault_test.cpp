@@ -1,0 +1,252 @@
+#include "form_fixture.h"
+#include "toolkit/runtime_error.h"
+
+#include <functional>
+
+namespace sayac {
+namespace {
+
+using namespace testing_support;
+using fake::Operation;
+
+// The state a handler leaves behind, read straight off the double.
+struct Snapshot {
+    bool kaosTitle, kaosCount, kaosRuns, monitorOn;
+    std::string kaosText;
+    Colour kaosColour;
+    Colour background;
+    std::size_t beeps;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    friend void PrintTo(const Snapshot& s, std::ostream* out)
+    {
+        *out << "title " << s.kaosTitle << " count " << s.kaosCount << " runs " << s.kaosRuns << " monitor "
+             << s.monitorOn << " text " << s.kaosText << " colour " << std::hex << s.kaosColour.value << " bg "
+             << s.background.value << std::dec << " beeps " << s.beeps;
+    }
+};
+
+Snapshot snapshot(fake::FakeDesktop& d)
+{
+    return {d.label("KaosB").visible(),        d.label("KaosD").visible(),   d.timer("KaosT").isEnabled(),
+            d.timer("Esit").isEnabled(),       d.label("KaosD").shownText(), d.label("KaosD").textColour(),
+            d.window().background(),           d.beeps().size()};
+}
+
+struct FaultCase {
+    const char* what;
+    std::function<void(fake::FakeDesktop&)> arrange;  // brings the window to where the fault is injected
+    const char* control;
+    Operation operation;
+    int skip;  // calls of that operation that still succeed
+    std::function<void(fake::FakeDesktop&)> act;
+    const char* failingEvent;
+    // The expected state after the failure: earlier steps done, later ones not.
+    std::function<void(Snapshot&)> expectedChange;
+    friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
+};
+
+void startBoth(fake::FakeDesktop& d)
+{
+    d.click("KaosB");
+    d.click("DepremB");
+    d.advance(150ms);
+}
+
+void clickKaosTitle(fake::FakeDesktop& d) { d.click("KaosB"); }
+void clickKaosCount(fake::FakeDesktop& d) { d.click("KaosD"); }
+void nothing(fake::FakeDesktop&) {}
+
+const FaultCase faultCases[] = {
+    {"start: showing the count fails", nothing, "KaosD", Operation::writeVisible, 0, clickKaosTitle, "KaosB.Click",
+     [](Snapshot&) {}},
+    {"start: hiding the title fails", nothing, "KaosB", Operation::writeVisible, 0, clickKaosTitle, "KaosB.Click",
+     [](Snapshot& s) { s.kaosCount = true; }},
+    {"start: enabling the timer fails", nothing, "KaosT", Operation::writeEnabled, 0, clickKaosTitle, "KaosB.Click",
+     [](Snapshot& s) {
+         s.kaosCount = true;
+         s.kaosTitle = false;
+     }},
+    {"start rule: reading the partner's timer fails", nothing, "DepremT", Operation::readEnabled, 0, clickKaosTitle,
+     "KaosB.Click",
+     [](Snapshot& s) {
+         s.kaosCount = true;
+         s.kaosTitle = false;
+         s.kaosRuns = true;
+     }},
+    {"stop: putting the start count back fails", [](fake::FakeDesktop& d) {
+         d.click("KaosB");
+         d.advance(3s + 500ms);
+     },
+     "KaosD", Operation::writeText, 0, clickKaosCount, "KaosD.Click",
+     [](Snapshot& s) {
+         s.kaosTitle = true;
+         s.kaosCount = false;
+         s.kaosRuns = false;
+     }},
+    {"stop rule: switching the monitor off fails", startBoth, "Esit", Operation::writeEnabled, 0,
+     [](fake::FakeDesktop& d) {
+         d.click("DepremD");
+         d.click("KaosD");
+     },
+     "KaosD.Click",
+     [](Snapshot& s) {
+         s.kaosTitle = true;
+         s.kaosCount = false;
+         s.kaosRuns = false;
+         s.kaosText = "44";
+     }},
+    {"stop rule: painting black fails", startBoth, "Form1", Operation::writeBackground, 0,
+     [](fake::FakeDesktop& d) {
+         d.click("DepremD");
+         d.click("KaosD");
+     },
+     "KaosD.Click",
+     [](Snapshot& s) {
+         s.kaosTitle = true;
+         s.kaosCount = false;
+         s.kaosRuns = false;
+         s.kaosText = "44";
+         s.monitorOn = false;
+     }},
+    {"tick: writing the new count fails", clickKaosTitle, "KaosD", Operation::writeText, 0,
+     [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer", [](Snapshot&) {}},
+    {"tick: the second read fails after the write", clickKaosTitle, "KaosD", Operation::readText, 1,
+     [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer", [](Snapshot& s) { s.kaosText = "43"; }},
+    {"tick: turning red fails, so no beep", [](fake::FakeDesktop& d) {
+         d.click("KaosB");
+         d.advance(34s + 500ms);
+     },
+     "KaosD", Operation::writeTextColour, 0, [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer",
+     [](Snapshot& s) { s.kaosText = "9"; }},
+    {"wrap: putting the start count back fails after -1 was written", [](fake::FakeDesktop& d) {
+         d.click("KaosB");
+         d.advance(44s + 500ms);
+     },
+     "KaosD", Operation::writeText, 1, [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer",
+     [](Snapshot& s) {
+         s.kaosText = "-1";
+         s.beeps += 1;
+     }},
+    {"check: reading DEPREM's count fails", startBoth, "DepremD", Operation::readText, 0,
+     [](fake::FakeDesktop& d) { d.advance(100ms); }, "Esit.Timer", [](Snapshot&) {}},
+    {"check: painting fails", startBoth, "Form1", Operation::writeBackground, 0,
+     [](fake::FakeDesktop& d) { d.advance(100ms); }, "Esit.Timer", [](Snapshot&) {}},
+    {"credit rule: switching the monitor fails", nothing, "Esit", Operation::writeEnabled, 0,
+     [](fake::FakeDesktop& d) { d.click("Label1"); }, "Label1.Click",
+     [](Snapshot& s) {
+         s.kaosCount = true;
+         s.kaosTitle = false;
+         s.kaosRuns = true;
+     }},
+};
+
+class Fault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, StopsTheHandlerThereKeepsEarlierStepsAndEndsTheProgram)
+{
+    const FaultCase& c = GetParam();
+    fake::FakeDesktop desktop;
+    Form1 form(desktop.window(), desktop);
+    desktop.load();
+    c.arrange(desktop);
+    ASSERT_FALSE(desktop.ended());
+    desktop.failOperation(c.control, c.operation, c.skip);
+    Snapshot expected = snapshot(desktop);
+    c.expectedChange(expected);
+
+    c.act(desktop);
+
+    ASSERT_TRUE(desktop.ended());
+    EXPECT_EQ(desktop.fatalError()->error.code(), ErrorCode::toolkitFailure);
+    EXPECT_EQ(desktop.fatalError()->event, c.failingEvent);
+    EXPECT_NE(desktop.fatalError()->error.detail().find(c.control), std::string::npos)
+        << desktop.fatalError()->error.detail();
+    EXPECT_EQ(snapshot(desktop), expected);
+
+    // The program has ended: no further event reaches a handler.
+    const std::size_t events = desktop.events().size();
+    desktop.advance(10s);
+    EXPECT_FALSE(desktop.click("KaosB"));
+    EXPECT_FALSE(desktop.click("Label1"));
+    EXPECT_EQ(desktop.events().size(), events);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, Fault, ::testing::ValuesIn(faultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& param) {
+                             return "case" + std::to_string(param.index);
+                         });
+
+TEST(FaultAtStartUp, ReadingTheHandleFailsInLoad)
+{
+    fake::FakeDesktop desktop;
+    Form1 form(desktop.window(), desktop);
+    desktop.failOperation("Form1", Operation::readHandle);
+    desktop.load();
+    ASSERT_TRUE(desktop.ended());
+    EXPECT_EQ(desktop.fatalError()->event, "Form1.Load");
+    EXPECT_TRUE(desktop.setWindowPosCalls().empty());
+}
+
+TEST(FaultAtStartUp, AControlThatCannotBeMadeRaises)
+{
+    fake::FakeDesktop desktop;
+    desktop.failOperation("DepremD", Operation::create);
+    try {
+        Form1 form(desktop.window(), desktop);
+        FAIL() << "Form1 was built without DepremD";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.code(), ErrorCode::toolkitFailure);
+        EXPECT_NE(error.detail().find("DepremD"), std::string::npos);
+    }
+}
+
+// Count texts the panels never write, put there to reach the arithmetic and conversion errors.
+TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* kaosText;
+        const char* depremText;
+        Duration until;  // 1 s reaches KAOS's tick; 100 ms only the monitor's check
+        ErrorCode expected;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"KAOS", "39", 100ms, ErrorCode::notANumber, "Esit.Timer"},
+        {"", "39", 100ms, ErrorCode::notANumber, "Esit.Timer"},
+        {"1.7e308", "-1.7e308", 100ms, ErrorCode::overflow, "Esit.Timer"},
+        {"44", "1e999", 100ms, ErrorCode::overflow, "Esit.Timer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kaosText);
+        fake::FakeDesktop desktop;
+        Form1 form(desktop.window(), desktop);
+        desktop.load();
+        desktop.click("KaosB");
+        desktop.click("DepremB");
+        ASSERT_EQ(desktop.label("KaosD").setText(c.kaosText), Status::ok);
+        ASSERT_EQ(desktop.label("DepremD").setText(c.depremText), Status::ok);
+        desktop.advance(c.until);
+        ASSERT_TRUE(desktop.ended());
+        EXPECT_EQ(desktop.fatalError()->error.code(), c.expected);
+        EXPECT_EQ(desktop.fatalError()->event, c.event);
+        EXPECT_TRUE(desktop.backgroundWrites().empty()) << "the check stops before painting";
+    }
+}
+
+TEST(FaultInArithmetic, ATickOnATextThatHoldsNoNumberKeepsTheText)
+{
+    fake::FakeDesktop desktop;
+    Form1 form(desktop.window(), desktop);
+    desktop.load();
+    desktop.click("DirencB");
+    ASSERT_EQ(desktop.label("DirencD").setText("12 "), Status::ok);
+    desktop.advance(1s);
+    ASSERT_TRUE(desktop.ended());
+    EXPECT_EQ(desktop.fatalError()->error.code(), ErrorCode::notANumber);
+    EXPECT_EQ(desktop.fatalError()->event, "DirencT.Timer");
+    EXPECT_EQ(desktop.label("DirencD").shownText(), "12 ");
+    EXPECT_NE(desktop.fatalError()->error.report().find("Çalışma zamanı hatası 5"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sayac
