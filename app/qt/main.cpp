@@ -1,0 +1,57 @@
+// The Linux program: Qt creates the window and its controls, raises Load, shows the window and
+// delivers clicks and ticks until the window is closed.
+
+#include "app/control_table.h"
+#include "app/main_window.h"
+#include "toolkit/qt/event_gate.h"
+#include "toolkit/qt/platform_choice.h"
+#include "toolkit/qt/qt_host.h"
+#include "toolkit/qt/qt_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <optional>
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (const QByteArray platform = sayac::qt::preferredPlatform(sayac::qt::currentSession()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sayacomanya"));
+    QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));
+    QIcon icon;
+    for (const char* file : {":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png", ":/icons/sayacomanya.png",
+                             ":/icons/sayacomanya-128.png"})
+        icon.addFile(QString::fromLatin1(file));
+    QApplication::setWindowIcon(icon);
+
+    sayac::qt::QtHost host;
+    std::optional<sayac::qt::QtWindow> window;
+    sayac::qt::EventGate gate([&window](const sayac::RuntimeError& error) {
+        QMessageBox::critical(window ? &window->widget() : nullptr, fromUtf8(sayac::design::form1.caption),
+                              QString::fromStdString(error.report()));
+        QCoreApplication::exit(error.number());
+    });
+
+    window.emplace(sayac::design::form1, host, gate);
+    std::optional<sayac::Form1> form;
+    gate.deliver([&] { form.emplace(*window, host); });
+    if (!gate.ended())
+        window->load();
+    // Before the loop runs, a failure has nobody to hand its status to.
+    if (const auto status = gate.exitStatus())
+        return *status;
+
+    window->widget().show();
+    return QApplication::exec();
+}

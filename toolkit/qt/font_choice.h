@@ -1,0 +1,20 @@
+#pragma once
+
+#include "toolkit/toolkit.h"
+
+#include <QFont>
+#include <QString>
+
+namespace sayac::qt {
+
+// The stand-in for the design's face where it is not installed: Debian's look-alike.
+inline constexpr const char* lookAlikeFamily = "Comic Neue";
+
+// The family drawn for a design's family, given which families the system has.
+QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlikeInstalled);
+
+// The design's font. Its size is fixed in pixels (points at 96 dots per inch), like the layout
+// in twips, so text and labels keep their proportions at any screen resolution.
+QFont chooseFont(const FontDesign& design);
+
+}  // namespace sayac::qt

@@ -1,0 +1,40 @@
+#include "main_widget.h"
+
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace sayac::qt {
+
+MainWidget::MainWidget(const WindowDesign& design) : background_(toQColor(design.background))
+{
+    setWindowTitle(QString::fromUtf8(design.caption.data(), static_cast<qsizetype>(design.caption.size())));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const QRect client(toPixels(design.screenLeft), toPixels(design.screenTop), toPixels(design.clientWidth),
+                       toPixels(design.clientHeight));
+    setFixedSize(client.size());
+    // The design's place, where the screen has room for it; elsewhere the window manager's.
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen && screen->availableGeometry().contains(client))
+        setGeometry(client);
+}
+
+void MainWidget::setBackground(const QColor& colour)
+{
+    if (colour == background_)
+        return;
+    background_ = colour;
+    update();
+}
+
+void MainWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), background_);
+}
+
+}  // namespace sayac::qt

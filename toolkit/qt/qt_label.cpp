@@ -1,0 +1,50 @@
+#include "qt_label.h"
+
+#include "label_widget.h"
+#include "twips.h"
+
+namespace sayac::qt {
+
+QtLabel::QtLabel(LabelWidget& widget, std::string_view name, EventGate& gate)
+    : widget_(&widget), name_(name), text_(widget.text().toStdString()), gate_(gate)
+{
+    QObject::connect(&widget, &LabelWidget::clicked, &widget, [this] { gate_.deliver(click_); });
+}
+
+std::optional<std::string> QtLabel::text() const
+{
+    if (!widget_)
+        return std::nullopt;
+    return text_;
+}
+
+Status QtLabel::setText(std::string_view utf8)
+{
+    LabelWidget* widget = widget_.data();
+    if (!widget)
+        return Status::failed;
+    text_ = utf8;
+    // QLabel repaints only itself, and only when the text differs.
+    widget->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return Status::ok;
+}
+
+Status QtLabel::setTextColour(Colour colour)
+{
+    LabelWidget* widget = widget_.data();
+    if (!widget)
+        return Status::failed;
+    widget->setTextColour(toQColor(colour));
+    return Status::ok;
+}
+
+Status QtLabel::setVisible(bool visible)
+{
+    LabelWidget* widget = widget_.data();
+    if (!widget)
+        return Status::failed;
+    widget->setVisible(visible);
+    return Status::ok;
+}
+
+}  // namespace sayac::qt

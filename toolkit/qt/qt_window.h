@@ -1,0 +1,45 @@
+#pragma once
+
+#include "event_gate.h"
+#include "main_widget.h"
+#include "qt_label.h"
+#include "qt_timer.h"
+#include "toolkit/toolkit.h"
+
+#include <memory>
+#include <vector>
+
+namespace sayac::qt {
+
+// The seam's one window on a MainWidget. It owns its controls: the label widgets are the
+// widget's children, the timers its own.
+class QtWindow final : public Window {
+public:
+    // Every event of the window and its controls goes through gate.
+    QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate);
+    QtWindow(const QtWindow&) = delete;
+    QtWindow& operator=(const QtWindow&) = delete;
+    ~QtWindow() override;
+
+    Status setBackground(Colour colour) override;
+    std::optional<NativeHandle> handle() const override;
+    void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
+    Label* addLabel(const LabelDesign& design) override;
+    Timer* addTimer(const TimerDesign& design) override;
+
+    // Raises Load; the toolkit does it once, before the window is first shown.
+    void load();
+    MainWidget& widget() { return *widget_; }
+    const std::vector<std::unique_ptr<QtLabel>>& labels() const { return labels_; }
+    const std::vector<std::unique_ptr<QtTimer>>& timers() const { return timers_; }
+
+private:
+    const Clock& clock_;
+    EventGate& gate_;
+    std::unique_ptr<MainWidget> widget_;
+    std::vector<std::unique_ptr<QtLabel>> labels_;
+    std::vector<std::unique_ptr<QtTimer>> timers_;
+    EventHandler load_;
+};
+
+}  // namespace sayac::qt

@@ -1,0 +1,41 @@
+#include "window_stacking.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace sayac::qt {
+
+bool canStayOnTop(const QString& platformName) { return !platformName.startsWith(QLatin1String("wayland")); }
+
+std::int32_t setWindowPos(NativeHandle window, NativeHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/,
+                          int /*cy*/, std::uint32_t flags)
+{
+    if (insertAfter != insertTopmost && insertAfter != insertNotTopmost)
+        return 0;
+    if ((flags & (keepSize | keepPosition)) != (keepSize | keepPosition))
+        return 0;
+    if (!canStayOnTop(QGuiApplication::platformName()))
+        return 0;
+    QWidget* widget = QWidget::find(static_cast<WId>(window));
+    if (!widget || !widget->isWindow())
+        return 0;
+
+    const bool above = insertAfter == insertTopmost;
+    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) {
+        if (above && widget->isVisible())
+            widget->raise();
+        return 1;
+    }
+    // Qt hides a shown window to change its flags; it comes back at the same place.
+    const bool shown = widget->isVisible();
+    const QPoint place = widget->pos();
+    widget->setWindowFlag(Qt::WindowStaysOnTopHint, above);
+    if (shown) {
+        widget->move(place);
+        widget->show();
+        widget->raise();
+    }
+    return 1;
+}
+
+}  // namespace sayac::qt
