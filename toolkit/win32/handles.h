@@ -1,0 +1,49 @@
+#pragma once
+
+// Owning wrappers for the handles the backend makes: each is released by the call that
+// matches the one that made it.
+
+#include "win32_api.h"
+
+#include <memory>
+#include <type_traits>
+
+namespace sayac::win32 {
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
+};
+struct IconDeleter {
+    void operator()(HICON icon) const { ::DestroyIcon(icon); }
+};
+struct WindowDeleter {
+    void operator()(HWND window) const { ::DestroyWindow(window); }
+};
+
+template <class Handle, class Deleter>
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
+
+using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
+using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
+using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
+using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
+
+// A DC borrowed with GetDC, handed back with ReleaseDC.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    ~WindowDc()
+    {
+        if (dc_)
+            ::ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+}  // namespace sayac::win32

@@ -1,0 +1,17 @@
+#pragma once
+
+// Where the window opens: at its design position when that lies wholly in the work area of
+// the nearest monitor, otherwise moved just far enough to do so.
+
+#include "dpi_scale.h"
+
+namespace sayac::win32 {
+
+// The window rectangle moved the least distance to lie within area. A window larger than the
+// area keeps its top-left corner at the area's, so the caption and close box stay reachable.
+PixelRect shiftInto(PixelRect window, PixelRect area);
+
+// shiftInto the work area of the monitor nearest to window.
+PixelRect fitOnNearestMonitor(PixelRect window);
+
+}  // namespace sayac::win32

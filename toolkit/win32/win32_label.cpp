@@ -1,0 +1,113 @@
+#include "win32_label.h"
+
+#include "dpi_scale.h"
+#include "fault_injection.h"
+#include "utf16.h"
+
+namespace sayac::win32 {
+
+namespace {
+
+COLORREF toColorRef(Colour colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
+
+}  // namespace
+
+Win32Label::Win32Label(const LabelDesign& design, UniqueBrush ownBrush)
+    : name_(design.name),
+      bounds_(design.bounds),
+      font_(design.font),
+      family_(toUtf16(design.font.family)),
+      textColour_(design.textColour),
+      background_(design.background),
+      ownBrush_(std::move(ownBrush))
+{
+}
+
+std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelDesign& design, int dpi)
+{
+    UniqueBrush brush;
+    if (design.background) {
+        brush.reset(::CreateSolidBrush(toColorRef(*design.background)));
+        if (!brush)
+            return nullptr;
+    }
+    std::unique_ptr<Win32Label> label(new Win32Label(design, std::move(brush)));
+
+    const std::wstring text = toUtf16(design.text);
+    const DWORD style = WS_CHILD | SS_LEFT | SS_NOTIFY | SS_NOPREFIX | (design.visible ? WS_VISIBLE : 0u);
+    const PixelRect rect = DpiScale(dpi).pixels(design.bounds);
+    label->window_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), style, rect.left, rect.top, rect.width(),
+                                           rect.height(), parent,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                           ::GetModuleHandleW(nullptr), nullptr));
+    if (!label->window_)
+        return nullptr;
+    label->applyDpi(dpi);
+    if (!label->fontHandle_)
+        return nullptr;
+    return label;
+}
+
+void Win32Label::applyDpi(int dpi)
+{
+    const DpiScale scale(dpi);
+    UniqueFont font(::CreateFontW(scale.fontHeight(font_.points), 0, 0, 0, font_.weight, FALSE, FALSE, FALSE,
+                                  static_cast<DWORD>(font_.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family_.c_str()));
+    if (!font)
+        return;
+    // The control keeps using the old font until told of the new one, so it goes only after.
+    ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    fontHandle_ = std::move(font);
+    const PixelRect rect = scale.pixels(bounds_);
+    ::MoveWindow(hwnd(), rect.left, rect.top, rect.width(), rect.height(), TRUE);
+}
+
+std::optional<std::string> Win32Label::text() const
+{
+    const int length = ::GetWindowTextLengthW(hwnd());
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SetLastError(ERROR_SUCCESS);
+    const int copied = ::GetWindowTextW(hwnd(), buffer.data(), length + 1);
+    if (copied == 0 && ::GetLastError() != ERROR_SUCCESS)
+        return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(copied));
+    return toUtf8(buffer);
+}
+
+Status Win32Label::setText(std::string_view utf8)
+{
+    if (textWriteFails(name_, textWrites_++))
+        return Status::failed;
+    const std::wstring text = toUtf16(utf8);
+    // Rewriting the same text would still repaint the control.
+    if (const auto shown = this->text(); shown && *shown == utf8)
+        return Status::ok;
+    return ::SetWindowTextW(hwnd(), text.c_str()) ? Status::ok : Status::failed;
+}
+
+Status Win32Label::setTextColour(Colour colour)
+{
+    if (colour == textColour_)
+        return Status::ok;
+    textColour_ = colour;
+    return ::InvalidateRect(hwnd(), nullptr, TRUE) ? Status::ok : Status::failed;
+}
+
+Status Win32Label::setVisible(bool visible)
+{
+    if (!::IsWindow(hwnd()))
+        return Status::failed;
+    ::ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+    return Status::ok;
+}
+
+HBRUSH Win32Label::colours(HDC dc, Colour windowColour, HBRUSH windowBrush) const
+{
+    ::SetTextColor(dc, toColorRef(textColour_));
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, toColorRef(background_.value_or(windowColour)));
+    return ownBrush_ ? ownBrush_.get() : windowBrush;
+}
+
+}  // namespace sayac::win32

@@ -1,0 +1,53 @@
+#pragma once
+
+// A label as a child STATIC control: the system draws its text and tells its parent of
+// clicks (SS_NOTIFY), and a hidden one gets no mouse input, so its clicks fall through to
+// whatever lies below. The parent picks its colours in WM_CTLCOLORSTATIC through colours().
+
+#include "handles.h"
+#include "toolkit/toolkit.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sayac::win32 {
+
+class Win32Label final : public Label {
+public:
+    // nullptr when the control cannot be made.
+    static std::unique_ptr<Win32Label> create(HWND parent, int id, const LabelDesign& design, int dpi);
+
+    std::string_view name() const override { return name_; }
+    std::optional<std::string> text() const override;
+    Status setText(std::string_view utf8) override;
+    Status setTextColour(Colour colour) override;
+    Status setVisible(bool visible) override;
+    void setClickHandler(EventHandler handler) override { click_ = std::move(handler); }
+
+    HWND hwnd() const { return window_.get(); }
+    const EventHandler& clickHandler() const { return click_; }
+    // A label without a background of its own shows the window's.
+    bool hasOwnBackground() const { return ownBrush_ != nullptr; }
+    // Sets up dc for the control's painting and returns the brush for its background.
+    HBRUSH colours(HDC dc, Colour windowColour, HBRUSH windowBrush) const;
+    // Places the control and makes its font for a new DPI.
+    void applyDpi(int dpi);
+
+private:
+    Win32Label(const LabelDesign& design, UniqueBrush ownBrush);
+
+    std::string name_;
+    TwipRect bounds_;
+    FontDesign font_;
+    std::wstring family_;
+    Colour textColour_;
+    std::optional<Colour> background_;
+    UniqueBrush ownBrush_;
+    UniqueFont fontHandle_;
+    UniqueWindow window_;  // after the font: the control goes before the font it uses
+    EventHandler click_;
+    int textWrites_ = 0;
+};
+
+}  // namespace sayac::win32

@@ -1,0 +1,281 @@
+#include "win32_window.h"
+
+#include "error_box.h"
+#include "placement.h"
+#include "toolkit/event_dispatch.h"
+#include "toolkit/runtime_error.h"
+#include "utf16.h"
+
+#include <algorithm>
+
+namespace sayac::win32 {
+
+namespace {
+
+constexpr const wchar_t* className = L"SaYaCoMaNYa.Form1";
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD windowExStyle = 0;
+constexpr WORD iconResource = 1;
+
+LPCWSTR resourceId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
+
+COLORREF toColorRef(Colour colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
+
+HICON loadIcon(HINSTANCE instance, int widthMetric, int heightMetric)
+{
+    return static_cast<HICON>(::LoadImageW(instance, resourceId(iconResource), IMAGE_ICON,
+                                           ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), 0));
+}
+
+bool registerClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, resourceId(32512));  // IDC_ARROW
+    windowClass.lpszClassName = className;
+    // No class background: WM_ERASEBKGND paints the colour the program set.
+    return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+[[noreturn]] void raiseCreationFailure()
+{
+    throw RuntimeError(ErrorCode::toolkitFailure, "Form1 oluşturma");
+}
+
+}  // namespace
+
+Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, const Clock& clock)
+    : instance_(instance), design_(design), clock_(clock), background_(design.background),
+      backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
+      largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
+      smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
+{
+    if (!backgroundBrush_ || !registerClass(instance, &Win32Window::windowProc))
+        raiseCreationFailure();
+    const std::wstring caption = toUtf16(design.caption);
+    ::CreateWindowExW(windowExStyle, className, caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!window_)
+        raiseCreationFailure();
+    if (largeIcon_)
+        ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
+    if (smallIcon_)
+        ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    placeAtDesignPosition();
+}
+
+Win32Window::~Win32Window()
+{
+    // Timers first: their ids live on the window.
+    timers_.clear();
+    window_.reset();
+}
+
+void Win32Window::placeAtDesignPosition()
+{
+    // The DPI of the monitor the window is on decides its size; where it first appeared does
+    // not matter, since it is moved before it is shown.
+    dpi_ = dpiFunctions_.dpiFor(window_.get());
+    const DpiScale scale(dpi_);
+    const PixelRect client = scale.pixels(TwipRect{design_.screenLeft, design_.screenTop, design_.clientWidth,
+                                                   design_.clientHeight});
+    const RECT frame = dpiFunctions_.windowRectFor({client.left, client.top, client.right, client.bottom},
+                                                   windowStyle, windowExStyle, dpi_);
+    const PixelRect placed = fitOnNearestMonitor({frame.left, frame.top, frame.right, frame.bottom});
+    ::SetWindowPos(window_.get(), nullptr, placed.left, placed.top, placed.width(), placed.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // Moving may have brought it onto a monitor of another DPI.
+    if (const int dpi = dpiFunctions_.dpiFor(window_.get()); dpi != dpi_) {
+        dpi_ = dpi;
+        placeAtDesignPosition();
+    }
+}
+
+Status Win32Window::setBackground(Colour colour)
+{
+    // The monitor writes ten times a second; only a real change is worth a repaint.
+    if (colour == background_)
+        return Status::ok;
+    UniqueBrush brush(::CreateSolidBrush(toColorRef(colour)));
+    if (!brush)
+        return Status::failed;
+    background_ = colour;
+    backgroundBrush_ = std::move(brush);
+    ::InvalidateRect(window_.get(), nullptr, TRUE);
+    // Labels without a background of their own show the window's, so they repaint too.
+    for (const auto& label : labels_)
+        if (!label->hasOwnBackground() && ::IsWindowVisible(label->hwnd()))
+            ::InvalidateRect(label->hwnd(), nullptr, TRUE);
+    return Status::ok;
+}
+
+std::optional<NativeHandle> Win32Window::handle() const
+{
+    if (!window_)
+        return std::nullopt;
+    return reinterpret_cast<NativeHandle>(window_.get());
+}
+
+Label* Win32Window::addLabel(const LabelDesign& design)
+{
+    const int id = firstLabelId + static_cast<int>(labels_.size());
+    auto label = Win32Label::create(window_.get(), id, design, dpi_);
+    if (!label)
+        return nullptr;
+    return labels_.emplace_back(std::move(label)).get();
+}
+
+Timer* Win32Window::addTimer(const TimerDesign& design)
+{
+    const UINT_PTR id = firstTimerId + timers_.size();
+    return timers_.emplace_back(std::make_unique<Win32Timer>(window_.get(), id, design, clock_)).get();
+}
+
+bool Win32Window::load()
+{
+    dispatch(load_);
+    return !exitStatus_;
+}
+
+void Win32Window::show(int showCommand)
+{
+    ::ShowWindow(window_.get(), showCommand);
+    ::UpdateWindow(window_.get());
+}
+
+int Win32Window::run()
+{
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return exitStatus_.value_or(static_cast<int>(message.wParam));
+}
+
+void Win32Window::dispatch(const EventHandler& handler)
+{
+    if (exitStatus_)
+        return;
+    deliverEvent(handler, [this](const RuntimeError& error) { endProgram(error); });
+}
+
+void Win32Window::endProgram(const RuntimeError& error)
+{
+    exitStatus_ = error.number();
+    // The message box runs a message loop of its own: nothing may tick meanwhile.
+    for (const auto& timer : timers_)
+        timer->halt();
+    const HWND owner = ::IsWindowVisible(window_.get()) ? window_.get() : nullptr;
+    showErrorBox(owner, error);
+    ::PostQuitMessage(error.number());
+}
+
+Win32Label* Win32Window::labelById(int id) const
+{
+    const int index = id - firstLabelId;
+    if (index < 0 || index >= static_cast<int>(labels_.size()))
+        return nullptr;
+    return labels_[static_cast<std::size_t>(index)].get();
+}
+
+LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_.reset(window);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The system has destroyed it: nothing is left for the owner to destroy.
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        (void)self->window_.release();
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(wParam);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND:
+        onEraseBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_TIMER:
+        onTimer(wParam);
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        ::PostQuitMessage(exitStatus_.value_or(0));
+        return 0;
+    default:
+        return ::DefWindowProcW(window_.get(), message, wParam, lParam);
+    }
+}
+
+void Win32Window::onCommand(WPARAM wParam)
+{
+    // A double click brings STN_DBLCLK, which like every other notification is not an event.
+    if (HIWORD(wParam) != STN_CLICKED)
+        return;
+    if (Win32Label* label = labelById(LOWORD(wParam)); label && ::IsWindowVisible(label->hwnd()))
+        dispatch(label->clickHandler());
+}
+
+LRESULT Win32Window::onControlColour(HDC dc, HWND control)
+{
+    Win32Label* label = labelById(::GetDlgCtrlID(control));
+    if (!label)
+        return ::DefWindowProcW(window_.get(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(control));
+    return reinterpret_cast<LRESULT>(label->colours(dc, background_, backgroundBrush_.get()));
+}
+
+void Win32Window::onEraseBackground(HDC dc)
+{
+    RECT client;
+    ::GetClientRect(window_.get(), &client);
+    ::FillRect(dc, &client, backgroundBrush_.get());
+}
+
+void Win32Window::onTimer(UINT_PTR id)
+{
+    const auto found = std::find_if(timers_.begin(), timers_.end(), [id](const auto& t) { return t->id() == id; });
+    if (found == timers_.end())
+        return;
+    Win32Timer& timer = **found;
+    if (exitStatus_) {
+        timer.halt();
+        return;
+    }
+    if (timer.takeDueTick())
+        dispatch(timer.tickHandler());
+    if (exitStatus_)
+        return;
+    // WM_TIMER repeats until killed or set again: this is what makes it one-shot.
+    if (timer.rearm() == Status::failed)
+        endProgram(RuntimeError(ErrorCode::toolkitFailure, std::string(timer.name()) + ".Enabled yazma"));
+}
+
+void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    for (const auto& label : labels_)
+        label->applyDpi(dpi);
+    ::SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace sayac::win32

@@ -1,0 +1,82 @@
+#pragma once
+
+// Form1 on user32: a top-level window that keeps `this` in its GWLP_USERDATA from
+// WM_NCCREATE on and hands each message it acts on to a small member. Its labels are child
+// STATIC controls and its timers WM_TIMER ids; every click, tick and the Load event runs
+// through the shared event dispatch, and the first run-time error ends the message loop.
+
+#include "dpi_functions.h"
+#include "handles.h"
+#include "toolkit/toolkit.h"
+#include "win32_label.h"
+#include "win32_timer.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sayac {
+class RuntimeError;
+}
+
+namespace sayac::win32 {
+
+class Win32Window final : public Window {
+public:
+    // Creates the window hidden, sized and placed for its DPI; raises a RuntimeError when it
+    // cannot be made.
+    Win32Window(HINSTANCE instance, const WindowDesign& design, const Clock& clock);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    Status setBackground(Colour colour) override;
+    std::optional<NativeHandle> handle() const override;
+    void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
+    Label* addLabel(const LabelDesign& design) override;
+    Timer* addTimer(const TimerDesign& design) override;
+
+    // Raises Load; false when it ended the program.
+    bool load();
+    void show(int showCommand);
+    // Delivers events until the window closes or a run-time error ends the program; returns
+    // the exit status.
+    int run();
+    // Set once a run-time error has ended the program.
+    std::optional<int> exitStatus() const { return exitStatus_; }
+
+private:
+    static constexpr int firstLabelId = 100;
+    static constexpr UINT_PTR firstTimerId = 1;
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void onCommand(WPARAM wParam);
+    LRESULT onControlColour(HDC dc, HWND control);
+    void onEraseBackground(HDC dc);
+    void onTimer(UINT_PTR id);
+    void onDpiChanged(int dpi, const RECT& suggested);
+
+    void placeAtDesignPosition();
+    void dispatch(const EventHandler& handler);
+    void endProgram(const RuntimeError& error);
+    Win32Label* labelById(int id) const;
+
+    HINSTANCE instance_;
+    const WindowDesign& design_;
+    const Clock& clock_;
+    DpiFunctions dpiFunctions_;
+    int dpi_ = 96;
+    Colour background_;
+    UniqueBrush backgroundBrush_;
+    UniqueIcon largeIcon_;
+    UniqueIcon smallIcon_;
+    EventHandler load_;
+    std::optional<int> exitStatus_;
+    std::vector<std::unique_ptr<Win32Label>> labels_;
+    std::vector<std::unique_ptr<Win32Timer>> timers_;
+    UniqueWindow window_;  // last: destroyed first, before the icons, brush and controls it uses
+};
+
+}  // namespace sayac::win32
