@@ -1,0 +1,29 @@
+// Sounds the program's alert through the backend a few times and prints how long each request
+// kept the calling thread, for the end-to-end sound check. Exit status 2: no sound server.
+
+#include "toolkit/qt/alert_sound.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 3;
+
+    sayac::qt::AlertSound sound;
+    std::printf("sound server: %s\n", sound.hasSoundServer() ? "yes" : "no (X bell)");
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        sound.play();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::printf("beep %d: %.3f ms in the caller\n", i + 1, took.count());
+        std::fflush(stdout);
+        QThread::msleep(1000);
+    }
+    return sound.hasSoundServer() ? 0 : 2;
+}

@@ -1,0 +1,153 @@
+// What the backend decides about its platform, the window manager layer behind SetWindowPos,
+// and how a failing control ends the program.
+
+#include "test_support.h"
+
+#include "app/topmost.h"
+#include "toolkit/qt/font_choice.h"
+#include "toolkit/qt/platform_choice.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace sayac;
+using namespace sayac::qt;
+using namespace sayac::qt::test;
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void platformForTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("qpaPlatform");
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("x11Display");
+        QTest::addColumn<QByteArray>("chosen");
+
+        QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << QByteArray() << QByteArray(":0")
+                                     << QByteArray();
+        QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray("wayland") << QByteArray("wayland-0")
+                                               << QByteArray(":0") << QByteArray("xcb");
+        QTest::newRow("Wayland display, no session type")
+            << QByteArray() << QByteArray() << QByteArray("wayland-0") << QByteArray(":1") << QByteArray("xcb");
+        QTest::newRow("Wayland without X") << QByteArray() << QByteArray("wayland") << QByteArray("wayland-0")
+                                           << QByteArray() << QByteArray();
+        QTest::newRow("the user's choice wins") << QByteArray("wayland") << QByteArray("wayland")
+                                                << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+        QTest::newRow("no display at all") << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray()
+                                           << QByteArray();
+    }
+
+    void platformForTheSession()
+    {
+        QFETCH(QByteArray, qpaPlatform);
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, x11Display);
+        QFETCH(QByteArray, chosen);
+        QCOMPARE(preferredPlatform({qpaPlatform, sessionType, waylandDisplay, x11Display}), chosen);
+    }
+
+    void fontFamilyStandsIn_data()
+    {
+        QTest::addColumn<bool>("wantedInstalled");
+        QTest::addColumn<bool>("lookAlikeInstalled");
+        QTest::addColumn<QString>("family");
+
+        QTest::newRow("the design's face") << true << true << "Comic Sans MS";
+        QTest::newRow("only the look-alike") << false << true << "Comic Neue";
+        QTest::newRow("neither") << false << false << "Comic Sans MS";
+    }
+
+    void fontFamilyStandsIn()
+    {
+        QFETCH(bool, wantedInstalled);
+        QFETCH(bool, lookAlikeInstalled);
+        QFETCH(QString, family);
+        QCOMPARE(chooseFamily(QStringLiteral("Comic Sans MS"), wantedInstalled, lookAlikeInstalled), family);
+    }
+
+    void waylandCannotKeepAWindowOnTop()
+    {
+        QVERIFY(canStayOnTop(QStringLiteral("xcb")));
+        QVERIFY(canStayOnTop(QStringLiteral("offscreen")));
+        QVERIFY(!canStayOnTop(QStringLiteral("wayland")));
+        QVERIFY(!canStayOnTop(QStringLiteral("wayland-egl")));
+    }
+
+    void setWindowPosTogglesAboveWithoutMoving()
+    {
+        Program program;
+        MainWidget& window = program.window.widget();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect before = window.geometry();
+        const auto handle = *program.window.handle();
+
+        QVERIFY(Module1::SetTopMost(program.host, handle, true) != 0);
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Module1::SetTopMost(program.host, handle, false), 0);
+        QVERIFY(program.host.lastResult != 0);
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.size(), before.size());
+        QCOMPARE(*program.window.handle(), handle);
+    }
+
+    void setWindowPosRefusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<bool>("ownWindow");
+        QTest::addColumn<qintptr>("insertAfter");
+        QTest::addColumn<uint>("flags");
+
+        QTest::newRow("not a window of this program") << false << qintptr(-1) << 3u;
+        QTest::newRow("insert after another window") << true << qintptr(0) << 3u;
+        QTest::newRow("a move") << true << qintptr(-1) << 1u;
+        QTest::newRow("a resize") << true << qintptr(-1) << 2u;
+    }
+
+    void setWindowPosRefusesWhatItCannotDo()
+    {
+        QFETCH(bool, ownWindow);
+        QFETCH(qintptr, insertAfter);
+        QFETCH(uint, flags);
+
+        Program program;
+        MainWidget& window = program.window.widget();
+        (void)Module1::SetTopMost(program.host, *program.window.handle(), false);
+        const NativeHandle handle = ownWindow ? *program.window.handle() : NativeHandle(0x7fff0001);
+        QCOMPARE(qt::setWindowPos(handle, insertAfter, 10, 10, 50, 50, flags), 0);
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(window.size(), QSize(274, 88));
+    }
+
+    void failingControlEndsTheProgram()
+    {
+        Program program;
+        MainWidget& window = program.window.widget();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint kaos = program.label("KaosB").geometry().center();
+        const QPoint deprem = program.label("DepremB").geometry().center();
+
+        // A label whose widget is gone fails every operation; KAOS's start shows its count first.
+        delete &program.label("KaosD");
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, kaos);
+
+        QCOMPARE(program.errors.size(), std::size_t(1));
+        QCOMPARE(program.errors.front().number(), 1);
+        QVERIFY2(program.errors.front().detail().find("KaosD") != std::string::npos,
+                 program.errors.front().report().c_str());
+        QCOMPARE(program.gate.exitStatus(), std::optional<int>(1));
+
+        // Nothing more is delivered: DEPREM does not start.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, deprem);
+        QVERIFY(program.label("DepremB").isVisible());
+        QVERIFY(!*program.timer("DepremT").enabled());
+        QCOMPARE(program.errors.size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "platform_test.moc"

@@ -1,0 +1,141 @@
+// What the window repaints: only what changed, so that it costs nothing beside a game while the
+// monitor writes the same background ten times a second.
+
+#include "test_support.h"
+
+#include <QPaintEvent>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace sayac;
+using namespace sayac::qt;
+using namespace sayac::qt::test;
+
+namespace {
+
+// Every paint event of the window and its labels, with the region it paints.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget& window)
+    {
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    QRegion regionOf(const QObject* widget) const
+    {
+        const auto found = painted_.find(widget);
+        return found == painted_.end() ? QRegion() : found->second;
+    }
+
+    bool paintedOnly(std::initializer_list<const QObject*> widgets) const
+    {
+        for (const auto& [widget, region] : painted_)
+            if (std::find(widgets.begin(), widgets.end(), widget) == widgets.end() && !region.isEmpty())
+                return false;
+        return true;
+    }
+    void clear() { painted_.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    std::map<const QObject*, QRegion> painted_;
+};
+
+// Lets the pending repaints happen.
+void settle() { QTest::qWait(50); }
+
+}  // namespace
+
+class RepaintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        program = std::make_unique<Program>();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->window.widget()));
+        // KAOS shown running: its count label is on screen. The clock stands still, so no tick
+        // repaints anything behind the test's back.
+        QTest::mouseClick(program->window.widget().windowHandle(), Qt::LeftButton, {},
+                          program->label("KaosB").geometry().center());
+        QVERIFY(program->label("KaosD").isVisible());
+        settle();
+        log = std::make_unique<PaintLog>(program->window.widget());
+    }
+    void cleanup()
+    {
+        log.reset();
+        program.reset();
+    }
+
+    void sameBackgroundRepaintsNothing()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(program->window.setBackground(colours::black), Status::ok);
+        settle();
+        QVERIFY(log->paintedOnly({}));
+    }
+
+    void newBackgroundRepaintsTheWholeWindow()
+    {
+        QCOMPARE(program->window.setBackground(colours::lightBlue), Status::ok);
+        QCOMPARE(program->window.setBackground(colours::lightBlue), Status::ok);
+        settle();
+        // All of it but the titles, which paint their own background over it.
+        QRegion behindTitles(0, 0, 274, 88);
+        behindTitles -= program->label("DepremB").geometry();
+        behindTitles -= program->label("DirencB").geometry();
+        QCOMPARE(log->regionOf(&program->window.widget()), behindTitles);
+        QVERIFY(!log->regionOf(&program->label("KaosD")).isEmpty());  // its digits over the new colour
+    }
+
+    void countChangeRepaintsItsOwnLabel_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<bool>("repaints");
+
+        QTest::newRow("new count") << QByteArray("43") << false << true;
+        QTest::newRow("new count turning red") << QByteArray("9") << true << true;
+        QTest::newRow("same count and colour") << QByteArray("44") << false << false;
+        QTest::newRow("same count, new colour") << QByteArray("44") << true << true;
+    }
+
+    void countChangeRepaintsItsOwnLabel()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, red);
+        QFETCH(bool, repaints);
+
+        Label& count = *program->window.labels().at(6);
+        QCOMPARE(count.name(), std::string_view("KaosD"));
+        QCOMPARE(count.setText(text.toStdString()), Status::ok);
+        QCOMPARE(count.setTextColour(red ? colours::red : colours::cyan), Status::ok);
+        settle();
+
+        const LabelWidget& label = program->label("KaosD");
+        QCOMPARE(!log->regionOf(&label).isEmpty(), repaints);
+        // The window behind a label without its own background paints that label's place only.
+        const QRegion behind = log->regionOf(&program->window.widget());
+        QVERIFY(behind.isEmpty() || label.geometry().contains(behind.boundingRect()));
+        QVERIFY(log->paintedOnly({&label, &program->window.widget()}));
+    }
+
+private:
+    std::unique_ptr<Program> program;
+    std::unique_ptr<PaintLog> log;
+};
+
+QTEST_MAIN(RepaintTest)
+#include "repaint_test.moc"

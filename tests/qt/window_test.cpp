@@ -1,0 +1,222 @@
+// The window as a user meets it: its controls where the design puts them, clicks reaching the
+// right handler, and the background showing in the free strips.
+
+#include "test_support.h"
+
+#include <QFontInfo>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace sayac;
+using namespace sayac::qt;
+using namespace sayac::qt::test;
+
+namespace {
+
+const QColor lightBlue(128, 128, 255);
+const QColor black(0, 0, 0);
+
+// Points of the client area that no label covers.
+const QPoint freeStrips[] = {{3, 30}, {92, 30}, {180, 30}, {270, 30}, {30, 60}, {250, 80}, {140, 3}};
+
+QPoint centreOf(const LabelWidget& label) { return label.geometry().center(); }
+
+void clickAt(QWidget& window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    // Through the platform window, so Qt finds the label under the pointer as for a real click.
+    QTest::mouseClick(window.windowHandle(), button, {}, at);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        program = std::make_unique<Program>();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->window.widget()));
+    }
+    void cleanup() { program.reset(); }
+
+    void windowHasCaptionAndFixedClientArea()
+    {
+        const MainWidget& window = program->window.widget();
+        QCOMPARE(window.windowTitle(), QStringLiteral("SaYaCoMaNYa - MoRPiXeLaT"));
+        QCOMPARE(window.size(), QSize(274, 88));
+        QCOMPARE(window.minimumSize(), QSize(274, 88));
+        QCOMPARE(window.maximumSize(), QSize(274, 88));
+        QCOMPARE(window.background(), black);
+    }
+
+    void labelsFollowTheDesign_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QColor>("textColour");
+        QTest::addColumn<bool>("ownBackground");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("pixelSize");
+
+        const QColor cyan(0, 255, 255);
+        QTest::newRow("Label1") << "Label1" << QStringLiteral("MoRPiXeLaT @ Zümrütkaş") << QRect(56, 64, 169, 25)
+                                << QColor(255, 0, 0) << false << true << 13;
+        QTest::newRow("DirencB") << "DirencB" << QStringLiteral("DİRENÇ") << QRect(184, 8, 81, 49) << cyan << true
+                                 << true << 19;
+        QTest::newRow("DepremB") << "DepremB" << "DEPREM" << QRect(96, 8, 81, 49) << cyan << true << true << 19;
+        QTest::newRow("KaosB") << "KaosB" << "KAOS" << QRect(8, 8, 81, 49) << QColor(128, 255, 255) << true << true
+                               << 19;
+        QTest::newRow("DirencD") << "DirencD" << "299" << QRect(184, 8, 81, 49) << cyan << false << false << 35;
+        QTest::newRow("DepremD") << "DepremD" << "39" << QRect(96, 8, 81, 49) << cyan << false << false << 35;
+        QTest::newRow("KaosD") << "KaosD" << "44" << QRect(8, 8, 81, 49) << cyan << false << false << 35;
+    }
+
+    void labelsFollowTheDesign()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        QFETCH(QColor, textColour);
+        QFETCH(bool, ownBackground);
+        QFETCH(bool, visible);
+        QFETCH(int, pixelSize);
+
+        const LabelWidget& label = program->label(name.toLatin1().constData());
+        QCOMPARE(label.text(), text);
+        QCOMPARE(label.geometry(), geometry);
+        QCOMPARE(label.textColour(), textColour);
+        QCOMPARE(label.hasOwnBackground(), ownBackground);
+        if (ownBackground)
+            QCOMPARE(label.palette().color(QPalette::Window), lightBlue);
+        QCOMPARE(label.isVisible(), visible);
+
+        const QFontInfo font(label.font());
+        QVERIFY2(font.family() == "Comic Sans MS" || font.family() == "Comic Neue", qPrintable(font.family()));
+        QCOMPARE(font.weight(), int(QFont::Bold));
+        QVERIFY(!font.italic());
+        QCOMPARE(label.font().pixelSize(), pixelSize);
+    }
+
+    void clicksRunTheirHandlers_data()
+    {
+        // A click on the place of a panel reaches whichever of its two labels is shown.
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("running");
+
+        QTest::newRow("KAOS title starts KAOS") << QStringList{"KaosB"} << QStringList{"KaosD", "DepremB", "DirencB"}
+                                               << QStringList{"KaosT"};
+        QTest::newRow("DEPREM title starts DEPREM")
+            << QStringList{"DepremB"} << QStringList{"KaosB", "DepremD", "DirencB"} << QStringList{"DepremT"};
+        QTest::newRow("DİRENÇ title starts DİRENÇ")
+            << QStringList{"DirencB"} << QStringList{"KaosB", "DepremB", "DirencD"} << QStringList{"DirencT"};
+        QTest::newRow("count stops its panel")
+            << QStringList{"DirencB", "DirencB"} << QStringList{"KaosB", "DepremB", "DirencB"} << QStringList{};
+        QTest::newRow("KAOS and DEPREM switch the monitor on")
+            << QStringList{"KaosB", "DepremB"} << QStringList{"KaosD", "DepremD", "DirencB"}
+            << QStringList{"KaosT", "DepremT", "Esit"};
+        QTest::newRow("the monitor runs on while one runs")
+            << QStringList{"KaosB", "DepremB", "KaosB"} << QStringList{"KaosB", "DepremD", "DirencB"}
+            << QStringList{"DepremT", "Esit"};
+        QTest::newRow("stopping both switches it off")
+            << QStringList{"KaosB", "DepremB", "KaosB", "DepremB"} << QStringList{"KaosB", "DepremB", "DirencB"}
+            << QStringList{};
+        QTest::newRow("credit line starts KAOS")
+            << QStringList{"Label1"} << QStringList{"KaosD", "DepremB", "DirencB"} << QStringList{"KaosT"};
+    }
+
+    void clicksRunTheirHandlers()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, running);
+
+        for (const QString& name : clicks)
+            clickAt(program->window.widget(), centreOf(program->label(name.toLatin1().constData())));
+
+        for (const char* name : {"KaosB", "KaosD", "DepremB", "DepremD", "DirencB", "DirencD"})
+            QVERIFY2(program->label(name).isVisible() == shown.contains(QLatin1String(name)), name);
+        QVERIFY(program->label("Label1").isVisible());
+        for (const auto& timer : program->window.timers()) {
+            const QString name = QString::fromUtf8(timer->name().data(), qsizetype(timer->name().size()));
+            QVERIFY2(*timer->enabled() == running.contains(name), qPrintable(name));
+            QCOMPARE(timer->armed(), running.contains(name));
+        }
+        QVERIFY(program->errors.empty());
+    }
+
+    void hiddenLabelsTakeNoClick()
+    {
+        // Both labels of the KAOS panel hidden: nothing there takes the click.
+        Label& title = *program->window.labels().at(3);
+        QCOMPARE(title.name(), std::string_view("KaosB"));
+        QCOMPARE(title.setVisible(false), Status::ok);
+        const QPoint kaos = centreOf(program->label("KaosB"));
+
+        clickAt(program->window.widget(), kaos);
+
+        QVERIFY(!program->label("KaosD").isVisible());
+        QVERIFY(!*program->timer("KaosT").enabled());
+    }
+
+    void onlyAWholeLeftClickCounts()
+    {
+        MainWidget& window = program->window.widget();
+        const QPoint kaos = centreOf(program->label("KaosB"));
+
+        clickAt(window, kaos, Qt::RightButton);
+        QVERIFY(!*program->timer("KaosT").enabled());
+
+        // Pressed on the title, released on the background.
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, kaos);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, freeStrips[0]);
+        QVERIFY(!*program->timer("KaosT").enabled());
+
+        clickAt(window, freeStrips[1]);
+        QVERIFY(!*program->timer("KaosT").enabled());
+        QVERIFY(!program->label("KaosD").isVisible());
+    }
+
+    void monitorPaintsTheFreeStrips()
+    {
+        MainWidget& window = program->window.widget();
+        const auto colourAt = [&](QPoint at) { return window.grab().toImage().pixelColor(at); };
+        for (const QPoint at : freeStrips)
+            QCOMPARE(colourAt(at), black);
+        QCOMPARE(colourAt(centreOf(program->label("KaosB")) + QPoint(30, 0)), lightBlue);  // the title's own
+
+        // KAOS 44 and DEPREM 39 lie within the window: light blue at the monitor's next tick.
+        clickAt(window, centreOf(program->label("KaosB")));
+        clickAt(window, centreOf(program->label("DepremB")));
+        program->clock.advance(std::chrono::milliseconds(100));
+        QTRY_COMPARE(window.background(), lightBlue);
+        const QImage running = window.grab().toImage();
+        for (const QPoint at : freeStrips)
+            QCOMPARE(running.pixelColor(at), lightBlue);
+        // The count labels let it show through around their digits.
+        QCOMPARE(running.pixelColor(program->label("KaosD").geometry().topLeft() + QPoint(2, 2)), lightBlue);
+
+        // Stopping both switches the monitor off and makes the window black again.
+        clickAt(window, centreOf(program->label("DepremD")));
+        clickAt(window, centreOf(program->label("KaosD")));
+        const QImage stopped = window.grab().toImage();
+        for (const QPoint at : freeStrips)
+            QCOMPARE(stopped.pixelColor(at), black);
+    }
+
+    void loadPutsTheWindowOnTop()
+    {
+        QVERIFY(program->window.widget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(program->host.lastResult != 0);
+    }
+
+private:
+    std::unique_ptr<Program> program;
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
