@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the core and prints a one-minute scenario of the countdowns on the virtual clock.
+# Builds the Linux program (the `linux` preset) and starts it on the current display.
+# Installs what is missing from Debian's packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}"
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target scenario_printer
-build/dev/bench/scenario_printer "$@"
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev \
+    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target sayacomanya
+exec build/linux/app/qt/sayacomanya "$@"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Linux program: builds the `linux` preset (warnings as errors) and runs its tests: the
+# core's and the widget tests, the install and Debian package, and the end-to-end checks of
+# the real program on a private X display with a private sound server. Installs what is
+# missing from Debian's packages. Set SAYAC_SCREENSHOTS=DIR to keep the screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev dpkg-dev file \
+    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue \
+    xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox
+
+echo "==> linux: build and unit tests"
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+ctest --preset linux -j "$(nproc)"
+
+echo "==> linux: install and package"
+stage=$(mktemp -d /tmp/sayac-install.XXXXXX)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
+expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/sayacomanya.png")
+done
+for file in "${expected[@]}"; do
+    [ -e "$stage/$file" ] || { echo "cmake --install left out $file"; exit 1; }
+done
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
+fi
+(cd build/linux && rm -f sayacomanya_*.deb && cpack -G DEB >/dev/null)
+deb=$(ls build/linux/sayacomanya_*.deb)
+listing=$(dpkg-deb -c "$deb")
+for file in "${expected[@]}"; do
+    grep -q "\./$file\$" <<<"$listing" || { echo "$deb lacks $file"; exit 1; }
+done
+echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+
+echo "==> linux: end to end"
+tests/qt/e2e.sh build/linux "${SAYAC_SCREENSHOTS:-}"

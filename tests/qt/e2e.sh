@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# The real program on a private X display with openbox and a private sound server on a null
+# sink, checked only through what the platform shows: window properties, the stacking order,
+# screenshots (pixel colours and OCR of the counts) and the recorded sound.
+#   tests/qt/e2e.sh BUILD_DIR [SCREENSHOT_DIR]
+# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(realpath "${1:?build directory}")
+shots=${2:-}
+program="$build/app/qt/sayacomanya"
+probe="$build/tests/qt/beep_probe"
+caption='SaYaCoMaNYa - MoRPiXeLaT'
+
+. scripts/lib/xsession.sh
+
+work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
+pids=()
+pulse_pid=""
+failures=0
+
+teardown() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "$pulse_pid" ]; then
+        kill "$pulse_pid" 2>/dev/null || true
+        wait "$pulse_pid" 2>/dev/null || true
+    fi
+    stop_xsession
+    rm -rf "$work"
+}
+trap teardown EXIT
+
+pass() { echo "  ok   $*"; }
+fail() { echo "  FAIL $*"; failures=$((failures + 1)); }
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# ---- the session: X, window manager, sound server
+start_xsession 1280x800x24
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
+    -L "module-null-sink sink_name=e2e" -L "module-native-protocol-unix auth-anonymous=1" \
+    >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$work/pulse.log"; exit 1; }
+pactl set-default-sink e2e
+
+# ---- helpers
+app_pid=""
+wid=""
+start_program() {
+    "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    wid=""
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --pid "$app_pid" --name "^${caption}\$" 2>/dev/null | head -1 || true)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
+    sleep 0.3  # let the window manager settle it
+}
+# Client area origin on the screen.
+origin() {
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+# shoot NAME: the client area as a PNG, cut from a screenshot of the whole screen.
+shoot() {
+    local x y
+    read -r x y < <(origin)
+    import -window root "$work/root.png"
+    convert "$work/root.png" -crop "274x88+${x}+${y}" +repage "$work/$1.png"
+}
+# pixel NAME X Y: "R,G,B" of a client-area pixel.
+pixel() {
+    convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+# colour_at NAME RGB X,Y...: every given point has the colour.
+colour_at() {
+    local shot=$1 want=$2 point got
+    shift 2
+    for point in "$@"; do
+        got=$(pixel "$shot" "${point%,*}" "${point#*,}")
+        if [ "$got" != "$want" ]; then
+            echo "       at $point: $got, want $want"
+            return 1
+        fi
+    done
+}
+# ocr NAME X Y W H: the digits in a count label's place. The counts are cyan; the green channel
+# separates them from black and from light blue, then tesseract reads dark on white.
+ocr() {
+    convert "$work/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -channel G -separate +channel -resize 400% \
+        -threshold 75% -negate -bordercolor white -border 20 "$work/ocr.png"
+    tesseract "$work/ocr.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -dc '0-9'
+}
+click() {  # click X Y in client coordinates
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
+}
+# close_window: a WM_DELETE_WINDOW from the window manager, as its close button sends it.
+close_window() {
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+}
+# ended_within SECONDS: the program has ended; its status is in $app_status.
+ended_within() {
+    local tenths=$(($1 * 10)) i
+    for i in $(seq "$tenths"); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            app_status=0
+            wait "$app_pid" || app_status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Places in the client area (pixels; twips / 15): free strips between and around the labels,
+# and a corner of each title.
+free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
+title_corners=(10,10 98,10 186,10)
+kaos=(48 32)
+deprem=(136 32)
+direnc=(224 32)
+black=0,0,0
+light_blue=128,128,255
+
+echo "==> e2e: window"
+start_program
+check "caption is exactly '$caption'" \
+    bash -c "xprop -id $wid _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = \"$caption\"'"
+size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+check "client area is 274x88 (got $size)" test "$size" = 274x88
+check "window manager keeps it above (_NET_WM_STATE_ABOVE)" \
+    bash -c "xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+
+shoot start
+check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
+check "start: titles light blue" colour_at start "$light_blue" "${title_corners[@]}"
+red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+check "start: the credit line is red ($red of its place)" awk "BEGIN {exit !($red > 0.03)}"
+
+echo "==> e2e: countdowns"
+click "${kaos[@]}"
+sleep 0.3
+shoot kaos-started
+got=$(ocr kaos-started 8 8 81 49)
+check "KAOS shows 44 right after the start (read '$got')" test "$got" = 44
+sleep 1.2
+shoot kaos-ticked
+got=$(ocr kaos-ticked 8 8 81 49)
+check "KAOS shows 43 a second later (read '$got')" test "$got" = 43
+click "${deprem[@]}"
+sleep 0.5
+shoot running
+check "KAOS and DEPREM running: free strips light blue within half a second" \
+    colour_at running "$light_blue" "${free_strips[@]}"
+got=$(ocr running 96 8 81 49)
+check "DEPREM shows 39 (read '$got')" test "$got" = 39
+
+# Another ordinary window over ours, raised and focused: ours stays above it.
+xmessage -geometry 500x300+600+400 "another window" >/dev/null 2>&1 &
+pids+=($!)
+other=""
+for _ in $(seq 50); do
+    other=$(xdotool search --onlyvisible --classname "^xmessage$" 2>/dev/null | head -1 || true)
+    [ -n "$other" ] && break
+    sleep 0.1
+done
+xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+xdotool windowraise "$other"
+sleep 0.5
+active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+pos_app=-1
+pos_other=-1
+i=0
+for w in $stacking; do
+    [ $((w)) -eq "$wid" ] && pos_app=$i
+    [ $((w)) -eq "$other" ] && pos_other=$i
+    i=$((i + 1))
+done
+check "the other window has the focus" test $((active)) -eq "$other"
+check "ours stays above it in the stacking order ($pos_app over $pos_other)" test "$pos_app" -gt "$pos_other"
+shoot covered
+check "and stays visible over it" colour_at covered "$light_blue" "${free_strips[@]}"
+
+click "${kaos[@]}"
+click "${deprem[@]}"
+sleep 0.3
+shoot stopped
+check "both stopped: free strips black" colour_at stopped "$black" "${free_strips[@]}"
+check "both stopped: titles back" colour_at stopped "$light_blue" "${title_corners[@]}"
+
+close_window
+if ended_within 3; then
+    check "closing ends it with status 0 (got $app_status)" test "$app_status" -eq 0
+else
+    fail "closing ends it"
+fi
+
+echo "==> e2e: sound"
+parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/probe.raw" &
+rec=$!
+pids+=("$rec")
+"$probe" 2 | sed 's/^/       /'
+kill "$rec"
+wait "$rec" 2>/dev/null || true
+amplitude() {  # amplitude FILE [trim args]: the maximum amplitude
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n ${2:+trim $2 $3} stat 2>&1 | awk '/Maximum amplitude/ {print $3}'
+}
+peak=$(amplitude "$work/probe.raw")
+check "the alert sound is audible on the sink (peak $peak)" awk "BEGIN {exit !($peak > 0.05)}"
+
+# The program itself: DEPREM's first red count, 9, comes 30 s after its start.
+start_program
+parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/deprem.raw" &
+rec=$!
+pids+=("$rec")
+sleep 0.5
+click "${deprem[@]}"
+click "${direnc[@]}"
+sleep 32
+kill "$rec"
+wait "$rec" 2>/dev/null || true
+quiet=$(amplitude "$work/deprem.raw" 0 29.5)
+loud=$(amplitude "$work/deprem.raw" 30 2.5)
+check "silent while DEPREM counts 39 to 10 (peak $quiet)" awk "BEGIN {exit !($quiet < 0.01)}"
+check "beeps when DEPREM turns red (peak $loud)" awk "BEGIN {exit !($loud > 0.05)}"
+shoot red
+got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
+
+close_window
+if ended_within 3; then
+    check "closing while two countdowns run ends it with status 0 (got $app_status)" test "$app_status" -eq 0
+else
+    fail "closing while countdowns run ends it"
+fi
+
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    cp "$work/start.png" "$shots/linux-start.png"
+    cp "$work/running.png" "$shots/linux-running.png"
+    cp "$work/stopped.png" "$shots/linux-stopped.png"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "==> e2e: $failures check(s) failed"
+    exit 1
+fi
+echo "==> e2e: all checks passed"
