@@ -9,6 +9,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 shots=${2:-}
 program="$build/app/qt/sayacomanya"
+faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
 caption='SaYaCoMaNYa - MoRPiXeLaT'
 
@@ -57,8 +58,8 @@ pactl set-default-sink e2e
 # ---- helpers
 app_pid=""
 wid=""
-start_program() {
-    "$program" >"$work/program.log" 2>&1 &
+start_program() {  # start_program [EXECUTABLE]
+    "${1:-$program}" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
     wid=""
@@ -208,6 +209,39 @@ if ended_within 3; then
     check "closing ends it with status 0 (got $app_status)" test "$app_status" -eq 0
 else
     fail "closing ends it"
+fi
+
+echo "==> e2e: run-time error"
+# A test build whose first write of KAOS's count fails: the first tick ends the program.
+start_program "$faulty"
+click "${kaos[@]}"
+dialog=""
+for _ in $(seq 30); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then dialog=$w; fi
+    done
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+if [ -n "$dialog" ]; then
+    pass "the first tick opens an error message"
+    read -r x y w h < <(xwininfo -id "$dialog" |
+        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /^  Width/ {w=$2} /^  Height/ {h=$2}
+             END {print x, y, w, h}')
+    import -window root "$work/root.png"
+    convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -resize 300% "$work/error.png"
+    report=$(tesseract "$work/error.png" - 2>/dev/null | tr '\n' ' ')
+    check "it gives the error number and the failed step (read '$report')" \
+        bash -c "grep -Eq 'hatas[^ ]* 1 ' <<<'$report' && grep -q 'KaosD.Text' <<<'$report'"
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+    xdotool key Return
+    if ended_within 3; then
+        check "after the message the program ends with the error number, 1 (got $app_status)" test "$app_status" -eq 1
+    else
+        fail "after the message the program ends"
+    fi
+else
+    fail "the first tick opens an error message"
 fi
 
 echo "==> e2e: sound"

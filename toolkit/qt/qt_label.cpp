@@ -1,5 +1,6 @@
 #include "qt_label.h"
 
+#include "fault_injection.h"
 #include "label_widget.h"
 #include "twips.h"
 
@@ -21,7 +22,7 @@ std::optional<std::string> QtLabel::text() const
 Status QtLabel::setText(std::string_view utf8)
 {
     LabelWidget* widget = widget_.data();
-    if (!widget)
+    if (!widget || textWriteFails(name_, textWrites_++))
         return Status::failed;
     text_ = utf8;
     // QLabel repaints only itself, and only when the text differs.

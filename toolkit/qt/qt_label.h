@@ -30,6 +30,7 @@ private:
     std::string name_;
     // What was last written, byte for byte: a read returns exactly that.
     std::string text_;
+    int textWrites_ = 0;
     EventGate& gate_;
     EventHandler click_;
 };
