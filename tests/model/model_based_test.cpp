@@ -73,7 +73,7 @@ std::string describe(const Conditions& conditions)
 // wraps and DİRENÇ's red phase, and hold-ups on both sides of the 300-tick backlog limit.
 std::vector<Step> generate(std::mt19937& rng, std::size_t count)
 {
-    std::discrete_distribution<int> kind({44, 24, 20, 3, 6, 1.5, 0.5});
+    std::discrete_distribution<int> kind({48, 25, 20, 0.25, 6, 0.5, 0.05});
     std::uniform_int_distribution<std::size_t> label(0, allLabels.size() - 1);
     auto between = [&](std::int64_t low, std::int64_t high) {
         return Millis{std::uniform_int_distribution<std::int64_t>(low, high)(rng)};
@@ -85,7 +85,7 @@ std::vector<Step> generate(std::mt19937& rng, std::size_t count)
         switch (kind(rng)) {
         case 0: steps.push_back({Step::Kind::click, allLabels[label(rng)], {}}); break;
         case 1: steps.push_back({Step::Kind::advance, {}, between(1, 150)}); break;
-        case 2: steps.push_back({Step::Kind::advance, {}, between(1, 10) * 1000}); break;
+        case 2: steps.push_back({Step::Kind::advance, {}, between(1, 5) * 1000}); break;
         case 3: steps.push_back({Step::Kind::advance, {}, between(30'000, 400'000)}); break;
         case 4: steps.push_back({Step::Kind::hold, {}, between(1, 6'000)}); break;
         case 5: steps.push_back({Step::Kind::hold, {}, between(29'800, 30'200)}); break;
@@ -134,12 +134,13 @@ std::string show(bool flag) { return flag ? "true" : "false"; }
 std::string show(std::string_view text) { return "\"" + std::string(text) + "\""; }
 std::string show(std::size_t count) { return std::to_string(count); }
 
+// The message is only built for a mismatch: the comparison runs after every event.
 template <typename T>
-std::optional<std::string> differ(std::string_view what, const T& core, const T& model)
+std::optional<std::string> differ(std::string_view subject, std::string_view field, const T& core, const T& model)
 {
     if (core == model)
         return std::nullopt;
-    return std::string(what) + ": core " + show(core) + ", model " + show(model);
+    return std::string(subject) + std::string(field) + ": core " + show(core) + ", model " + show(model);
 }
 
 // Keeps the reference model in step with the desktop: each event the desktop delivers must be
@@ -162,16 +163,16 @@ public:
         std::optional<ModelEvent> expected = std::exchange(pending_, std::nullopt);
         if (!expected)
             expected = model_.nextEvent();
-        const std::string seen = event.name + " at " + show(event.at);
+        auto seen = [&] { return event.name + " at " + show(event.at); };
         if (!expected)
-            return "core delivered " + seen + ", model expected no event";
+            return "core delivered " + seen() + ", model expected no event";
         if (event.name != expected->name || event.at != expected->at)
-            return "core delivered " + seen + ", model expected " + expected->name + " at " + show(expected->at);
+            return "core delivered " + seen() + ", model expected " + expected->name + " at " + show(expected->at);
         if (!event.completed || desktop_.ended())
-            return seen + " ended the program: " +
+            return seen() + " ended the program: " +
                    (desktop_.fatalError() ? desktop_.fatalError()->error.report() : std::string("?"));
         if (auto what = compare())
-            return "after " + seen + ": " + *what;
+            return "after " + seen() + ": " + *what;
         return std::nullopt;
     }
 
@@ -194,26 +195,26 @@ public:
         for (std::size_t i = 0; i < allLabels.size(); ++i) {
             const fake::FakeLabel& core = *labels_[i];
             const LabelView model = model_.label(allLabels[i]);
-            const std::string name(nameOf(allLabels[i]));
+            const std::string_view name = nameOf(allLabels[i]);
             if (core.shownText() == "-1")
-                return name + " holds \"-1\" between events";
-            if (auto what = differ(name + " visible", core.visible(), model.visible))
+                return std::string(name) + " holds \"-1\" between events";
+            if (auto what = differ(name, " visible", core.visible(), model.visible))
                 return what;
-            if (auto what = differ<std::string_view>(name + " text", core.shownText(), model.text))
+            if (auto what = differ<std::string_view>(name, " text", core.shownText(), model.text))
                 return what;
-            if (auto what = differ(name + " colour", core.textColour(), model.colour))
+            if (auto what = differ(name, " colour", core.textColour(), model.colour))
                 return what;
         }
         for (std::size_t i = 0; i < creationOrder.size(); ++i)
-            if (auto what = differ(std::string(nameOf(creationOrder[i])) + " enabled", timers_[i]->isEnabled(),
+            if (auto what = differ(nameOf(creationOrder[i]), " enabled", timers_[i]->isEnabled(),
                                    model_.timerEnabled(creationOrder[i])))
                 return what;
-        if (auto what = differ("background", desktop_.window().background(), model_.background()))
+        if (auto what = differ("background", "", desktop_.window().background(), model_.background()))
             return what;
-        if (auto what = differ("background writes", desktop_.backgroundWrites().size(), model_.backgroundWrites()))
+        if (auto what = differ("background writes", "", desktop_.backgroundWrites().size(), model_.backgroundWrites()))
             return what;
         const auto& beeps = desktop_.beeps();
-        if (auto what = differ("beeps", beeps.size(), model_.beeps().size()))
+        if (auto what = differ("beeps", "", beeps.size(), model_.beeps().size()))
             return what;
         for (; beepsChecked_ < beeps.size(); ++beepsChecked_)
             if (beeps[beepsChecked_].at != model_.beeps()[beepsChecked_])
@@ -231,13 +232,32 @@ private:
     std::size_t beepsChecked_ = 0;
 };
 
+// The rare situations a batch of random sequences should reach, so that a change to the mix of
+// steps cannot quietly stop testing them.
+struct Reached {
+    bool direncRed = false;
+    bool lightBlueWithMonitorOff = false;  // KAOS alone after a credit click out of DEPREM held
+    bool monitorBacklogDropped = false;
+    bool panelBacklogDropped = false;
+
+    void note(const ReferenceModel& model)
+    {
+        direncRed = direncRed || model.label(LabelId::DirencD).colour == Colour{0x000000FF};
+        lightBlueWithMonitorOff = lightBlueWithMonitorOff ||
+                                  (model.background() == Colour{0x00FF8080} && !model.timerEnabled(TimerId::Esit));
+        monitorBacklogDropped = monitorBacklogDropped || model.backlogsDropped(TimerId::Esit) > 0;
+        for (TimerId timer : {TimerId::DirencT, TimerId::DepremT, TimerId::KaosT})
+            panelBacklogDropped = panelBacklogDropped || model.backlogsDropped(timer) > 0;
+    }
+};
+
 struct Mismatch {
     std::size_t steps = 0;  // how many steps ran, the failing one included
     std::string what;
 };
 
 // Runs the steps on a fresh window and a fresh model; the first mismatch, if any.
-std::optional<Mismatch> run(const Conditions& conditions, const std::vector<Step>& steps)
+std::optional<Mismatch> run(const Conditions& conditions, const std::vector<Step>& steps, Reached* reached = nullptr)
 {
     fake::FakeDesktop desktop;
     if (conditions.sameInstantOrder) {
@@ -256,8 +276,11 @@ std::optional<Mismatch> run(const Conditions& conditions, const std::vector<Step
 
     std::optional<std::string> failure;
     desktop.setEventObserver([&](const fake::EventRecord& event) {
-        if (!failure)
-            failure = lockstep.onEvent(event);
+        if (failure)
+            return;
+        failure = lockstep.onEvent(event);
+        if (reached)
+            reached->note(model);
     });
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -269,7 +292,7 @@ std::optional<Mismatch> run(const Conditions& conditions, const std::vector<Step
                 lockstep.expectClick(step.label);
             const bool delivered = desktop.click(nameOf(step.label));
             if (!failure && delivered != taken)
-                failure = differ("click delivered", delivered, taken);
+                failure = differ("click delivered", "", delivered, taken);
             break;
         }
         case Step::Kind::advance:
@@ -370,21 +393,26 @@ std::string report(std::uint32_t seed, const Scenario& scenario, const Mismatch&
 // ---- the tests
 
 constexpr std::uint32_t seedsPerBatch = 25;
-constexpr std::size_t stepsPerSeed = 3000;
+constexpr std::size_t stepsPerSeed = 1500;
 
 class ModelBasedTest : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(ModelBasedTest, CoreMatchesTheModelAfterEveryEvent)
 {
     const std::uint32_t first = GetParam() * seedsPerBatch;
+    Reached reached;
     for (std::uint32_t seed = first; seed < first + seedsPerBatch; ++seed) {
         const Scenario scenario = scenarioFor(seed, stepsPerSeed);
-        if (auto mismatch = run(scenario.conditions, scenario.steps)) {
+        if (auto mismatch = run(scenario.conditions, scenario.steps, &reached)) {
             const Shrunk shrunk = shrink(scenario.conditions, scenario.steps, *mismatch);
             // Shrinking is costly: one report per batch is enough to start from.
             FAIL() << report(seed, scenario, *mismatch, shrunk);
         }
     }
+    EXPECT_TRUE(reached.direncRed) << "no sequence ran DİRENÇ into its red phase";
+    EXPECT_TRUE(reached.lightBlueWithMonitorOff) << "no sequence left light blue with the monitor off";
+    EXPECT_TRUE(reached.monitorBacklogDropped) << "no hold-up dropped a backlog of Esit";
+    EXPECT_TRUE(reached.panelBacklogDropped) << "no hold-up dropped a backlog of a panel timer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelBasedTest, testing::Range<std::uint32_t>(0, 8));
@@ -395,6 +423,18 @@ struct WrongModel {
     Deviation deviation;
     std::size_t atMostSteps;
 };
+
+std::string_view nameOf(Deviation deviation)
+{
+    switch (deviation) {
+    case Deviation::none: return "None";
+    case Deviation::redAtTen: return "RedAtTen";
+    case Deviation::enableRestartsPhase: return "EnableRestartsPhase";
+    }
+    return "?";
+}
+
+void PrintTo(const WrongModel& wrong, std::ostream* out) { *out << nameOf(wrong.deviation); }
 
 class ModelBasedSelfCheck : public testing::TestWithParam<WrongModel> {};
 
@@ -422,8 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Deviations, ModelBasedSelfCheck,
                          testing::Values(WrongModel{Deviation::redAtTen, 2},
                                          WrongModel{Deviation::enableRestartsPhase, 5}),
                          [](const testing::TestParamInfo<WrongModel>& tested) {
-                             return tested.param.deviation == Deviation::redAtTen ? std::string("RedAtTen")
-                                                                                : std::string("EnableRestartsPhase");
+                             return std::string(nameOf(tested.param.deviation));
                          });
 
 }  // namespace

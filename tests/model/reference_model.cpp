@@ -96,6 +96,7 @@ std::optional<ModelEvent> ReferenceModel::nextEvent()
         if (overdue > maxBacklog) {
             grid.anchor = now_;
             grid.delivered = 0;
+            ++grid.dropped;
             continue;
         }
         ++grid.delivered;

@@ -80,6 +80,8 @@ public:
     Colour background() const { return background_; }
     std::size_t backgroundWrites() const { return backgroundWrites_; }
     const std::vector<Millis>& beeps() const { return beeps_; }
+    // How often the timer's backlog was dropped and its grid restarted.
+    std::int64_t backlogsDropped(TimerId timer) const { return timers_[index(timer)].dropped; }
 
 private:
     struct Panel {
@@ -98,6 +100,7 @@ private:
         bool enabled = false;
         Millis anchor{0};
         std::int64_t delivered = 0;
+        std::int64_t dropped = 0;
         Millis nextDue() const { return anchor + interval * (delivered + 1); }
     };
 
