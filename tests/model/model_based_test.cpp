@@ -216,10 +216,14 @@ public:
         const auto& beeps = desktop_.beeps();
         if (auto what = differ("beeps", "", beeps.size(), model_.beeps().size()))
             return what;
-        for (; beepsChecked_ < beeps.size(); ++beepsChecked_)
-            if (beeps[beepsChecked_].at != model_.beeps()[beepsChecked_])
-                return "beep " + std::to_string(beepsChecked_ + 1) + ": core at " + show(beeps[beepsChecked_].at) +
-                       ", model at " + show(model_.beeps()[beepsChecked_]);
+        for (; beepsChecked_ < beeps.size(); ++beepsChecked_) {
+            const fake::BeepRecord& core = beeps[beepsChecked_];
+            const Beep& model = model_.beeps()[beepsChecked_];
+            const std::string modelEvent = std::string(nameOf(model.timer)) + ".Timer";
+            if (core.at != model.at || core.event != modelEvent)
+                return "beep " + std::to_string(beepsChecked_ + 1) + ": core at " + show(core.at) + " in " + core.event +
+                       ", model at " + show(model.at) + " in " + modelEvent;
+        }
         return std::nullopt;
     }
 

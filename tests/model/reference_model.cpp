@@ -165,7 +165,7 @@ void ReferenceModel::countdownTick(Panel& panel)
     const bool warning = deviation_ == Deviation::redAtTen ? panel.value <= warningBelow : panel.value < warningBelow;
     if (warning) {
         panel.colour = red;
-        beeps_.push_back(now_);
+        beeps_.push_back({now_, panel.timer});
     }
     if (panel.value < wrapBelow) {
         write(panel, panel.start);

@@ -49,6 +49,11 @@ struct LabelView {
     Colour colour;
 };
 
+struct Beep {
+    Millis at{0};
+    TimerId timer;  // whose tick sounded it
+};
+
 struct ModelEvent {
     std::string name;  // "KaosT.Timer", "KaosB.Click"
     Millis at{0};
@@ -79,7 +84,7 @@ public:
     bool timerEnabled(TimerId timer) const { return timers_[index(timer)].enabled; }
     Colour background() const { return background_; }
     std::size_t backgroundWrites() const { return backgroundWrites_; }
-    const std::vector<Millis>& beeps() const { return beeps_; }
+    const std::vector<Beep>& beeps() const { return beeps_; }
     // How often the timer's backlog was dropped and its grid restarted.
     std::int64_t backlogsDropped(TimerId timer) const { return timers_[index(timer)].dropped; }
 
@@ -130,7 +135,7 @@ private:
     Panel direnc_;
     Colour background_;
     std::size_t backgroundWrites_ = 0;
-    std::vector<Millis> beeps_;
+    std::vector<Beep> beeps_;
 };
 
 }  // namespace sayac::model
