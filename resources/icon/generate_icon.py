@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a countdown stopwatch, and writes the .ico and the PNG sizes.
 
+Usage: generate_icon.py [OUTPUT_DIR]   (default: next to this file)
+
 Only the standard library is used, and the output depends on nothing but this file, so
 running it again reproduces the committed images byte for byte.
 """
@@ -8,6 +10,7 @@ running it again reproduces the committed images byte for byte.
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -148,11 +151,12 @@ def write(path, data):
 
 
 def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else HERE
     for size in PNG_SIZES:
         rows = render(size)
-        write(os.path.join(HERE, "hicolor", f"{size}x{size}", "apps", "sayacomanya.png"), png_bytes(rows))
+        write(os.path.join(out, "hicolor", f"{size}x{size}", "apps", "sayacomanya.png"), png_bytes(rows))
         if size == ICO_SIZE:
-            write(os.path.join(HERE, "sayacomanya.ico"), ico_bytes(rows))
+            write(os.path.join(out, "sayacomanya.ico"), ico_bytes(rows))
 
 
 if __name__ == "__main__":

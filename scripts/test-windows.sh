@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows program (shipped and fault-injecting builds) and its test tools
+# with mingw-w64, then runs the end-to-end checks under Wine on a private X display, in a
+# fresh Wine prefix that is removed afterwards. Installs what is missing from Debian's packages.
+#   SAYAC_KEEP_SCREENSHOTS=1   also copies the screenshots of the main states to docs/screenshots/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+. scripts/lib/xsession.sh
+
+ensure_i386
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 \
+    xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file
+
+echo "==> the icon generator reproduces the committed icon"
+work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
+python3 resources/icon/generate_icon.py "$work/icon"
+diff -r --exclude=generate_icon.py --exclude=__pycache__ "$work/icon" resources/icon
+
+echo "==> building the Windows program"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+cmake --preset windows-faulty >/dev/null
+cmake --build --preset windows-faulty
+cmake -S tests/windows -B build/windows-tests -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    --toolchain "$PWD/cmake/toolchains/mingw-w64-i686.cmake" >/dev/null
+cmake --build build/windows-tests
+
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32
+wine_started=""
+cleanup() {
+    if [ -n "$wine_started" ]; then wineserver -k 2>/dev/null || true; fi
+    stop_xsession
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xsession 1920x1080x24
+echo "==> preparing a fresh Wine prefix"
+wine_started=1
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
+export SAYAC_FAULTY_EXE=build/windows-faulty/app/win32/SaYaCoMaNYa_v1.0.exe
+export SAYAC_PROBE=build/windows-tests/sayac_probe.exe
+export SAYAC_WORK="$work"
+tests/windows/e2e.sh
+echo "==> Windows program: all checks passed"

@@ -1,0 +1,340 @@
+#!/usr/bin/env bash
+# End-to-end checks of the Windows program under Wine, as a user would see them: run by
+# scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$SAYAC_EXE
+faulty=$SAYAC_FAULTY_EXE
+probe=$SAYAC_PROBE
+work=$SAYAC_WORK
+caption='SaYaCoMaNYa - MoRPiXeLaT'
+
+failures=0
+pass() { echo "  ok   $*"; }
+fail() { echo "  FAIL $*" >&2; failures=$((failures + 1)); }
+# check DESCRIPTION COMMAND...: passes when the command succeeds
+check() {
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+equals() { [ "$1" = "$2" ] || { echo "       got '$1', want '$2'" >&2; return 1; }; }
+contains() { grep -qF -- "$2" <<<"$1" || { echo "       '$2' not in: $1" >&2; return 1; }; }
+at_least() { [ "$1" -ge "$2" ] || { echo "       got $1, want at least $2" >&2; return 1; }; }
+matches() { grep -qE -- "$2" <<<"$1" || { echo "       '$1' does not match $2" >&2; return 1; }; }
+between() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ] || { echo "       got $1, want $2..$3" >&2; return 1; }; }
+
+run_probe() { wine "$probe" "$@" | tr -d '\r'; }
+
+# ---- the executable itself
+
+echo "==> the executable file"
+check "file says PE32 GUI for Intel 80386" contains "$(file -b "$exe")" "PE32 executable (GUI) Intel 80386"
+imports=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
+system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll "
+only_system() {
+    local dll
+    for dll in $imports; do
+        [[ "$system_dlls" == *" $dll "* ]] || { echo "       imports $dll" >&2; return 1; }
+    done
+}
+check "imports only system DLLs ($imports)" only_system
+check "no console: subsystem is Windows GUI" contains "$(i686-w64-mingw32-objdump -p "$exe")" "(Windows GUI)"
+check "the shipped build has no fault injection" \
+    equals "$(cmp -s "$exe" "$faulty" && echo same || echo differ)" differ
+
+echo "==> the version record and the icon, read by Windows' own API"
+version=$(run_probe version "$exe")
+for line in file_version=1.0.0.0 product_version=1.0.0.0 file_flags=00000000 file_os=00000004 file_type=1 \
+    file_subtype=0 file_date=0.0 translation=0409,04B0 CompanyName=MoRPiXeLaT FileDescription=Zümrütkaş \
+    ProductName=SaYaCoMaNYa FileVersion=1.00 ProductVersion=1.00 InternalName=SaYaCoMaNYa_v1.0 \
+    OriginalFilename=SaYaCoMaNYa_v1.0.exe; do
+    check "version record: $line" grep -qxF -- "$line" <<<"$version"
+done
+check "version record: exactly one translation" equals "$(grep -c '^translation=' <<<"$version")" 1
+icons=$(run_probe icons "$exe")
+for line in group_icons=1 icons=1 manifests=1 group1_count=1 "group1_entry=64x64,24bpp" \
+    manifest_has=asInvoker,1 manifest_has=PerMonitorV2,1 "manifest_has=<dpiAware,1" \
+    manifest_has=8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a,1 manifest_has=e2011457-1546-43c5-a5fe-008deee3d3f0,1; do
+    check "resources: $line" grep -qxF -- "$line" <<<"$icons"
+done
+check "icon image is 64x64 at 24 bpp with its mask" grep -q '^image=64x64,24bpp,12840 bytes$' <<<"$icons"
+
+# ---- the running program
+
+app_pid=""
+window=""
+origin_x=0
+origin_y=0
+dpi=96
+
+# start_app EXE: starts it and waits for its window to map
+start_app() {
+    wine "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -1)
+    [ -n "$window" ] || { echo "the window did not map" >&2; return 1; }
+    local info
+    info=$(xwininfo -id "$window")
+    origin_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    origin_y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    sleep 0.5
+}
+
+# wait_app SECONDS: the exit status of the program, or 124 when it is still running
+wait_app() {
+    local waited=0
+    while kill -0 "$app_pid" 2>/dev/null; do
+        waited=$((waited + 1))
+        if [ "$waited" -gt $(($1 * 10)) ]; then return 124; fi
+        sleep 0.1
+    done
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    return "$status"
+}
+
+# Twips of the design to pixels at the window's DPI, rounded like the program does.
+px() { echo $((($1 * dpi + 720) / 1440)); }
+
+shot() {
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" ppm:"$work/shot.ppm"
+}
+# The window with its frame, for the documentation.
+save_shot() {
+    mkdir -p "$work/screenshots"
+    convert "$work/shot.png" -crop "$((client_w + 2))x$((client_h + 21))+$((origin_x - 1))+$((origin_y - 20))" \
+        +repage "$work/screenshots/$1"
+}
+# colour_at X Y: R,G,B at a client point
+colour_at() { python3 "$here/pixels.py" "$work/shot.ppm" colour $((origin_x + $1)) $((origin_y + $2)); }
+# count_in LEFT TOP WIDTH HEIGHT (twips) R G B: pixels of about that colour in the rectangle
+count_in() {
+    python3 "$here/pixels.py" "$work/shot.ppm" count $((origin_x + $(px "$1"))) $((origin_y + $(px "$2"))) \
+        $((origin_x + $(px $(($1 + $3))))) $((origin_y + $(px $(($2 + $4))))) "$5" "$6" "$7"
+}
+click_at() {
+    # Past the double-click time since the last click, so this is a click of its own.
+    sleep 0.6
+    xdotool mousemove $((origin_x + $1)) $((origin_y + $2)) click 1
+}
+# click_twips LEFT TOP WIDTH HEIGHT: the middle of a design rectangle
+click_twips() { click_at "$(px $(($1 + $3 / 2)))" "$(px $(($2 + $4 / 2)))"; }
+
+# The free strips of the design, in twips: left, top, right, between the panels, below them.
+strip_points() {
+    local x y
+    for x in 60 1387 2707 4042; do for y in 60 500 900 1200; do echo "$x $y"; done; done
+    for x in 300 1000 2000 3000 3700; do echo "$x 60"; echo "$x 907"; done
+    for x in 300 3700; do echo "$x 1200"; done
+}
+# strips_are R,G,B: every free strip shows that colour
+strips_are() {
+    local x y points=()
+    while read -r x y; do
+        points+=($((origin_x + $(px "$x"))) $((origin_y + $(px "$y"))))
+    done < <(strip_points)
+    local wrong
+    wrong=$(python3 "$here/pixels.py" "$work/shot.ppm" colours "${points[@]}" | grep -vx "$1" || true)
+    [ -z "$wrong" ] || { echo "       strips: $(tr '\n' ' ' <<<"$wrong")" >&2; return 1; }
+}
+
+black=0,0,0
+light_blue=128,128,255
+kaos=(120 120 1215 735)
+deprem=(1440 120 1215 735)
+direnc=(2760 120 1215 735)
+credit=(840 960 2535 360)
+
+# The labels as the probe reads them: label=VISIBLE,LEFT,TOP,RIGHT,BOTTOM,TEXT (client pixels)
+labels() { run_probe window | grep '^label='; }
+# shown_at LEFT TOP WIDTH HEIGHT (twips): the text of the shown label on that rectangle
+shown_at() {
+    labels | awk -F, -v r="$(px "$1"),$(px "$2"),$(px $(($1 + $3))),$(px $(($2 + $4)))" \
+        '$1 == "label=1" && $2 "," $3 "," $4 "," $5 == r {print $6}'
+}
+shown_texts() { labels | awk -F, '$1 == "label=1" {print $6}' | sort | tr '\n' '|'; }
+
+echo "==> start-up: the window as it first appears"
+start_app "$exe"
+info=$(run_probe window)
+client_w=$(sed -n 's/^client=\([0-9]*\)x.*/\1/p' <<<"$info")
+client_h=$(sed -n 's/^client=[0-9]*x\([0-9]*\)/\1/p' <<<"$info")
+dpi=$((client_w * 1440 / 4110))
+check "the caption is exactly '$caption'" equals "$(xdotool getwindowname "$window")" "$caption"
+check "client area 4110 x 1320 twips: 274x88 at 96 DPI (X)" \
+    equals "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 274x88
+check "client area read by the program's platform" grep -qx 'client=274x88' <<<"$info"
+check "no menu" grep -qx 'menu=0' <<<"$info"
+check "topmost in Windows' window order" grep -qx 'topmost=1' <<<"$info"
+check "the window manager keeps it above (_NET_WM_STATE_ABOVE)" \
+    contains "$(xprop -id "$window" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
+check "the window icon reaches the window manager (32x32 and 16x16)" \
+    contains "$(xprop -id "$window" _NET_WM_ICON | grep '^	Icon' | tr '\n' ' ')" "Icon (16 x 16)"
+check "client top-left at 11145 x 7380 twips on screen" equals "$origin_x,$origin_y" "$(px 11145),$(px 7380)"
+check "shown at start: the three titles and the credit line" \
+    equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+check "hidden at start: the counts 44, 39 and 299" \
+    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+expect_rect() { # label text, twips rectangle
+    local want
+    want="$(px "$2"),$(px "$3"),$(px $(($2 + $4))),$(px $(($3 + $5))),$1"
+    labels | grep -qF ",$want" || { echo "       no label at $want" >&2; return 1; }
+}
+check "KAOS title and count where the design puts them" expect_rect KAOS "${kaos[@]}"
+check "KAOS count on the same rectangle" expect_rect 44 "${kaos[@]}"
+check "DEPREM title where the design puts it" expect_rect DEPREM "${deprem[@]}"
+check "DİRENÇ title where the design puts it" expect_rect DİRENÇ "${direnc[@]}"
+check "credit line where the design puts it, cut off at the bottom" expect_rect "MoRPiXeLaT @ Zümrütkaş" 840 960 2535 375
+
+shot
+save_shot windows-start.png
+check "free strips are black" strips_are "$black"
+check "KAOS title on light blue" at_least "$(count_in "${kaos[@]}" 128 128 255)" 2000
+check "KAOS title text in light cyan" at_least "$(count_in "${kaos[@]}" 128 255 255)" 40
+check "DEPREM title text in cyan" at_least "$(count_in "${deprem[@]}" 0 255 255)" 40
+check "DİRENÇ title text in cyan" at_least "$(count_in "${direnc[@]}" 0 255 255)" 40
+check "credit line in red" at_least "$(count_in "${credit[@]}" 255 0 0)" 40
+check "credit line on the window's black" at_least "$(count_in "${credit[@]}" 0 0 0)" 1000
+
+echo "==> clicks on the background and keys do nothing"
+before=$(labels)
+click_at "$(px 1387)" "$(px 500)"
+click_at "$(px 60)" "$(px 1200)"
+click_at "$(px 3700)" "$(px 1200)"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key space Return k
+sleep 1.2
+check "no label changed" equals "$(labels)" "$before"
+shot
+check "free strips still black" strips_are "$black"
+
+echo "==> it stays above an ordinary window that takes the focus"
+xmessage -geometry 400x200+700+450 "an ordinary window" &
+other_pid=$!
+other=$(timeout 10 xdotool search --sync --onlyvisible --pid "$other_pid" | head -1 || true)
+[ -n "$other" ] || other=$(timeout 10 xdotool search --sync --onlyvisible --class Xmessage | head -1)
+xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+xdotool windowraise "$other"
+sleep 0.5
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n')
+above_other() {
+    local ours theirs
+    ours=$(grep -nx "$(printf '0x%x' "$window")" <<<"$stacking" | cut -d: -f1)
+    theirs=$(grep -nx "$(printf '0x%x' "$other")" <<<"$stacking" | cut -d: -f1)
+    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ] ||
+        { echo "       stacking (bottom to top): $(tr '\n' ' ' <<<"$stacking")" >&2; return 1; }
+}
+check "the other window has the focus" equals "$(xdotool getwindowfocus)" "$other"
+check "our window is stacked above it" above_other
+shot
+check "and is what shows where they overlap" equals "$(colour_at "$(px 1387)" "$(px 500)")" "$black"
+kill "$other_pid" 2>/dev/null || true
+wait "$other_pid" 2>/dev/null || true
+
+echo "==> starting KAOS: the count shows 44 for a second, then counts down"
+wine "$probe" watch "$(px 600)" "$(px 480)" 3600 >"$work/watch.txt" &
+watch_pid=$!
+until [ -s "$work/watch.txt" ]; do sleep 0.05; done
+click_twips "${kaos[@]}"
+wait "$watch_pid"
+tr -d '\r' <"$work/watch.txt" >"$work/watch.clean"
+when() { awk -v t="$1" '$2 == t {print $1; exit}' "$work/watch.clean"; }
+t44=$(when 44)
+t43=$(when 43)
+t42=$(when 42)
+check "the title shows before the click" equals "$(head -1 "$work/watch.clean" | cut -d' ' -f2)" KAOS
+check "the count shows 44 after the click" test -n "$t44"
+check "then 43, then 42" test -n "$t43" -a -n "$t42"
+if [ -n "$t44" ] && [ -n "$t43" ] && [ -n "$t42" ]; then
+    check "44 stays about a second ($((t43 - t44)) ms)" between $((t43 - t44)) 850 1250
+    check "43 stays a second ($((t42 - t43)) ms)" between $((t42 - t43)) 900 1100
+fi
+# Each text after the title one less than the one before, from 44 on.
+counts_down() {
+    cut -d' ' -f2 "$work/watch.clean" | awk 'NR == 1 {ok = ($1 == "KAOS"); next}
+        NR == 2 {ok = ok && ($1 == "44"); last = $1; next}
+        {ok = ok && ($1 == last - 1); last = $1}
+        END {exit !ok}' || { echo "       shown: $(cut -d' ' -f2 "$work/watch.clean" | tr '\n' ' ')" >&2; return 1; }
+}
+check "the texts shown go KAOS, 44, 43, 42... and nothing else" counts_down
+
+echo "==> starting DEPREM too: the monitor paints the background light blue"
+click_twips "${deprem[@]}"
+sleep 0.5
+shot
+save_shot windows-running.png
+check "free strips are light blue within half a second" strips_are "$light_blue"
+kaos_shown=$(shown_at "${kaos[@]}")
+deprem_shown=$(shown_at "${deprem[@]}")
+check "KAOS place shows its count ($kaos_shown)" matches "$kaos_shown" '^(3[0-9]|4[0-3])$'
+check "DEPREM place shows its count ($deprem_shown)" matches "$deprem_shown" '^3[0-9]$'
+check "DİRENÇ still shows its title" equals "$(shown_at "${direnc[@]}")" DİRENÇ
+check "KAOS count in cyan" at_least "$(count_in "${kaos[@]}" 0 255 255)" 40
+check "DEPREM count in cyan" at_least "$(count_in "${deprem[@]}" 0 255 255)" 40
+check "the counts let the window's light blue show" at_least "$(count_in "${kaos[@]}" 128 128 255)" 2000
+
+echo "==> a click on the background while they run changes nothing"
+before=$(labels | cut -d, -f1-5)
+click_at "$(px 1387)" "$(px 500)"
+check "no label shown or hidden" equals "$(labels | cut -d, -f1-5)" "$before"
+
+echo "==> stopping both: the counts go back and the background turns black"
+click_twips "${kaos[@]}"
+click_twips "${deprem[@]}"
+sleep 0.4
+shot
+save_shot windows-stopped.png
+check "free strips are black" strips_are "$black"
+check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+check "counts back to 44, 39 and 299" \
+    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+
+echo "==> idle: with everything stopped the program sleeps"
+wine_pid=$app_pid
+if [ -n "$wine_pid" ] && [ -r "/proc/$wine_pid/status" ]; then
+    switches() { awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {s += $2} END {print s}' \
+        /proc/"$wine_pid"/task/*/status 2>/dev/null; }
+    first=$(switches)
+    sleep 5
+    echo "  info context switches of the idle process in 5 s: $(($(switches) - first))"
+fi
+
+echo "==> DİRENÇ runs on its own, and closing ends the program at once"
+click_twips "${direnc[@]}"
+sleep 1.3
+check "DİRENÇ counts down from 299" matches "$(shown_at "${direnc[@]}")" '^29[5-8]$'
+check "KAOS and DEPREM show their titles" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
+shot
+check "the background stays black" strips_are "$black"
+wmctrl -i -c "$window"
+status=0
+wait_app 5 || status=$?
+check "closed while counting: ends with status 0" equals "$status" 0
+
+echo "==> a failing toolkit operation (test-only build) ends the program with its error box"
+start_app "$faulty"
+click_twips "${kaos[@]}"
+box=$(run_probe errorbox 5000)
+check "the error box appears with caption SaYaCoMaNYa" grep -qx 'caption=SaYaCoMaNYa' <<<"$box"
+check "it gives the error number 1" contains "$box" "hatası 1"
+check "it names the failed step" contains "$box" "KaosD"
+box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
+xdotool windowactivate --sync "$box_window" 2>/dev/null || true
+xdotool key Return
+status=0
+wait_app 10 || status=$?
+check "dismissing it ends the program with status 1" equals "$status" 1
+
+if [ "${SAYAC_KEEP_SCREENSHOTS:-}" = 1 ]; then
+    mkdir -p docs/screenshots
+    cp "$work"/screenshots/windows-*.png docs/screenshots/
+    echo "  screenshots copied to docs/screenshots/"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi

@@ -1,0 +1,284 @@
+// sayac_probe: reads the running program's window and the executable's resources through
+// Windows' own API, and prints what it finds as "key=value" lines (UTF-8) for the e2e script.
+//
+//   sayac_probe window                  the main window's client size and its shown labels
+//   sayac_probe watch X Y MILLISECONDS  the text shown at client point (X, Y), with the time
+//                                       of every change, sampled every 5 ms
+//   sayac_probe errorbox MILLISECONDS   waits for the error box and prints its texts
+//   sayac_probe version EXE             the version record
+//   sayac_probe icons EXE               the icon resources and the manifest
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* mainCaption = L"SaYaCoMaNYa - MoRPiXeLaT";
+constexpr const wchar_t* errorCaption = L"SaYaCoMaNYa";
+
+std::string utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+// Line breaks in a text would break the key=value format.
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+std::wstring windowText(HWND window)
+{
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    const int copied = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+    return std::wstring(buffer.data(), static_cast<std::size_t>(copied));
+}
+
+std::wstring className(HWND window)
+{
+    wchar_t name[256]{};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+LPCWSTR resourceId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
+
+HWND findMainWindow() { return FindWindowW(nullptr, mainCaption); }
+
+int window()
+{
+    HWND main = findMainWindow();
+    if (!main) {
+        std::printf("error=no window\n");
+        return 1;
+    }
+    RECT client;
+    GetClientRect(main, &client);
+    std::printf("client=%ldx%ld\n", client.right, client.bottom);
+    std::printf("topmost=%d\n", (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+    std::printf("menu=%d\n", GetMenu(main) ? 1 : 0);
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("label=%d,%ld,%ld,%ld,%ld,%s\n", IsWindowVisible(child) ? 1 : 0, rect.left, rect.top, rect.right,
+                    rect.bottom, oneLine(utf8(windowText(child))).c_str());
+    }
+    return 0;
+}
+
+// The shown text at a client point: what a person reads there. The topmost shown child
+// that holds the point, as the mouse would find it.
+std::string textAt(HWND main, POINT point)
+{
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+        if (IsWindowVisible(child) && PtInRect(&rect, point))
+            return oneLine(utf8(windowText(child)));
+    }
+    return "-";
+}
+
+int watch(int x, int y, int milliseconds)
+{
+    HWND main = findMainWindow();
+    if (!main) {
+        std::printf("error=no window\n");
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::string last;
+    bool first = true;
+    while (Clock::now() - start < std::chrono::milliseconds(milliseconds)) {
+        const std::string text = textAt(main, POINT{x, y});
+        if (first || text != last) {
+            const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            std::printf("%lld %s\n", static_cast<long long>(at), text.c_str());
+            std::fflush(stdout);
+            last = text;
+            first = false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
+int errorBox(int milliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    HWND box = nullptr;
+    while (!(box = FindWindowW(L"#32770", errorCaption))) {
+        if (Clock::now() - start > std::chrono::milliseconds(milliseconds)) {
+            std::printf("error=no error box\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::printf("caption=%s\n", utf8(windowText(box)).c_str());
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        std::printf("%s=%s\n", utf8(className(child)).c_str(), oneLine(utf8(windowText(child))).c_str());
+    return 0;
+}
+
+std::string dotted(DWORD high, DWORD low)
+{
+    return std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." + std::to_string(low >> 16) + "." +
+           std::to_string(low & 0xFFFF);
+}
+
+int version(const wchar_t* path)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+    if (size == 0) {
+        std::printf("error=no version record\n");
+        return 1;
+    }
+    std::vector<unsigned char> record(size);
+    if (!GetFileVersionInfoW(path, 0, size, record.data()))
+        return 1;
+    void* value = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(record.data(), L"\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+        std::printf("signature=%08lX\n", fixed->dwSignature);
+        std::printf("file_version=%s\n", dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
+        std::printf("product_version=%s\n", dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
+        std::printf("file_flags=%08lX\n", fixed->dwFileFlags & fixed->dwFileFlagsMask);
+        std::printf("file_os=%08lX\n", fixed->dwFileOS);
+        std::printf("file_type=%lu\n", fixed->dwFileType);
+        std::printf("file_subtype=%lu\n", fixed->dwFileSubtype);
+        std::printf("file_date=%lu.%lu\n", fixed->dwFileDateMS, fixed->dwFileDateLS);
+    }
+    if (VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", &value, &length)) {
+        const auto* pairs = static_cast<const WORD*>(value);
+        for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2)
+            std::printf("translation=%04X,%04X\n", pairs[i], pairs[i + 1]);
+    }
+    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"ProductName", L"FileVersion",
+                                L"ProductVersion", L"InternalName", L"OriginalFilename"}) {
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (VerQueryValueW(record.data(), query.c_str(), &value, &length) && length > 0)
+            std::printf("%s=%s\n", utf8(name).c_str(), utf8(static_cast<const wchar_t*>(value)).c_str());
+    }
+    return 0;
+}
+
+BOOL CALLBACK countName(HMODULE, LPCWSTR, LPWSTR, LONG_PTR count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int countResources(HMODULE module, LPCWSTR type)
+{
+    int count = 0;
+    EnumResourceNamesW(module, type, countName, reinterpret_cast<LONG_PTR>(&count));
+    return count;
+}
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width, height, colourCount, reserved;
+    WORD planes, bitCount;
+    DWORD bytesInResource;
+    WORD id;
+};
+#pragma pack(pop)
+
+int icons(const wchar_t* path)
+{
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) {
+        std::printf("error=cannot open\n");
+        return 1;
+    }
+    std::printf("group_icons=%d\n", countResources(module, RT_GROUP_ICON));
+    std::printf("icons=%d\n", countResources(module, RT_ICON));
+    std::printf("manifests=%d\n", countResources(module, RT_MANIFEST));
+    if (HRSRC found = FindResourceW(module, resourceId(1), RT_GROUP_ICON)) {
+        const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+        WORD header[3];
+        std::memcpy(header, data, sizeof header);
+        std::printf("group1_type=%u\n", header[1]);
+        std::printf("group1_count=%u\n", header[2]);
+        for (WORD i = 0; i < header[2]; ++i) {
+            GroupIconEntry entry;
+            std::memcpy(&entry, data + sizeof header + i * sizeof entry, sizeof entry);
+            const int width = entry.width ? entry.width : 256;
+            const int height = entry.height ? entry.height : 256;
+            std::printf("group1_entry=%dx%d,%ubpp\n", width, height, entry.bitCount);
+            // The image itself: a BITMAPINFOHEADER with its double height (image and mask).
+            if (HRSRC image = FindResourceW(module, resourceId(entry.id), RT_ICON)) {
+                BITMAPINFOHEADER info;
+                std::memcpy(&info, LockResource(LoadResource(module, image)), sizeof info);
+                std::printf("image=%ldx%ld,%ubpp,%lu bytes\n", info.biWidth, info.biHeight / 2, info.biBitCount,
+                            SizeofResource(module, image));
+            }
+        }
+    }
+    if (HRSRC manifest = FindResourceW(module, resourceId(1), RT_MANIFEST)) {
+        const auto* text = static_cast<const char*>(LockResource(LoadResource(module, manifest)));
+        const std::string xml(text, SizeofResource(module, manifest));
+        for (const char* needle : {"asInvoker", "PerMonitorV2", "<dpiAware", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a",
+                                   "e2011457-1546-43c5-a5fe-008deee3d3f0"})
+            std::printf("manifest_has=%s,%d\n", needle, xml.find(needle) != std::string::npos ? 1 : 0);
+    }
+    FreeLibrary(module);
+    return 0;
+}
+
+int usage()
+{
+    std::printf("usage: sayac_probe window | watch X Y MS | errorbox MS | version EXE | icons EXE\n");
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Raw bytes: the texts are UTF-8 and the script wants "\n" line ends.
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc < 2)
+        return usage();
+    const std::wstring command = argv[1];
+    if (command == L"window")
+        return window();
+    if (command == L"watch" && argc == 5)
+        return watch(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"errorbox" && argc == 3)
+        return errorBox(_wtoi(argv[2]));
+    if (command == L"version" && argc == 3)
+        return version(argv[2]);
+    if (command == L"icons" && argc == 3)
+        return icons(argv[2]);
+    return usage();
+}
