@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -246,9 +248,9 @@ struct Reached {
 
     void note(const ReferenceModel& model)
     {
-        direncRed = direncRed || model.label(LabelId::DirencD).colour == Colour{0x000000FF};
+        direncRed = direncRed || model.label(LabelId::DirencD).colour == colours::red;
         lightBlueWithMonitorOff = lightBlueWithMonitorOff ||
-                                  (model.background() == Colour{0x00FF8080} && !model.timerEnabled(TimerId::Esit));
+                                  (model.background() == colours::lightBlue && !model.timerEnabled(TimerId::Esit));
         monitorBacklogDropped = monitorBacklogDropped || model.backlogsDropped(TimerId::Esit) > 0;
         for (TimerId timer : {TimerId::DirencT, TimerId::DepremT, TimerId::KaosT})
             panelBacklogDropped = panelBacklogDropped || model.backlogsDropped(timer) > 0;
@@ -326,7 +328,8 @@ struct Shrunk {
 
 // Looks for a shorter sequence that still fails: cut after the first mismatch, drop runs of
 // steps (halving the run length down to single steps), halve the durations, drop again. Every
-// candidate is replayed on a fresh window and model. A budget keeps a hard case from running on.
+// candidate is replayed on a fresh window and model. The budget only bounds the effort spent on
+// a failure that is reported anyway; the cases here shrink in a few dozen replays.
 Shrunk shrink(const Conditions& conditions, std::vector<Step> steps, Mismatch mismatch)
 {
     Shrunk best{std::move(steps), std::move(mismatch), 0};
