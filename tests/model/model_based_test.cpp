@@ -327,9 +327,10 @@ struct Shrunk {
 };
 
 // Looks for a shorter sequence that still fails: cut after the first mismatch, drop runs of
-// steps (halving the run length down to single steps), halve the durations, drop again. Every
-// candidate is replayed on a fresh window and model. The budget only bounds the effort spent on
-// a failure that is reported anyway; the cases here shrink in a few dozen replays.
+// steps (halving the run length down to single steps), merge neighbouring advances, halve the
+// durations, drop again. Every candidate is replayed on a fresh window and model. The budget only
+// bounds the effort spent on a failure that is reported anyway; the cases here shrink in a few
+// dozen replays.
 Shrunk shrink(const Conditions& conditions, std::vector<Step> steps, Mismatch mismatch)
 {
     Shrunk best{std::move(steps), std::move(mismatch), 0};
@@ -371,6 +372,21 @@ Shrunk shrink(const Conditions& conditions, std::vector<Step> steps, Mismatch mi
         }
     };
 
+    // Time that passes with the thread free passes the same in one step as in two.
+    auto mergeAdvances = [&] {
+        for (std::size_t at = 0; at + 1 < best.steps.size() && budgetLeft();) {
+            if (best.steps[at].kind != Step::Kind::advance || best.steps[at + 1].kind != Step::Kind::advance) {
+                ++at;
+                continue;
+            }
+            std::vector<Step> candidate = best.steps;
+            candidate[at].duration += candidate[at + 1].duration;
+            candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(at + 1));
+            if (!keepIfFails(std::move(candidate)))
+                ++at;
+        }
+    };
+
     auto halveDurations = [&] {
         for (std::size_t at = 0; at < best.steps.size() && budgetLeft(); ++at) {
             while (at < best.steps.size() && best.steps[at].kind != Step::Kind::click &&
@@ -384,6 +400,7 @@ Shrunk shrink(const Conditions& conditions, std::vector<Step> steps, Mismatch mi
     };
 
     dropRuns();
+    mergeAdvances();
     halveDurations();
     dropRuns();
     return best;
