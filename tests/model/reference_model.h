@@ -1,9 +1,9 @@
 #pragma once
 
 // A reference model of everything the window shows and sounds: the three countdown panels, the
-// alignment monitor, the background, the beeps and the timer grids. It is written from the
-// behaviour tables alone and shares no code with the window model, so a test can run both side
-// by side and compare them after every event.
+// alignment monitor, the background, the beeps and the timer grids. It is written apart from the
+// window model and shares no code with it, so a test can run both side by side and compare them
+// after every event.
 //
 // Time is whole milliseconds since the window was made. Ticks are due on a grid: tick k of a
 // timer at enable time + k x interval; enabling an enabled timer keeps its grid, disabling forgets
