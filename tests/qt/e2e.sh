@@ -58,8 +58,9 @@ pactl set-default-sink e2e
 # ---- helpers
 app_pid=""
 wid=""
-start_program() {  # start_program [EXECUTABLE]
-    "${1:-$program}" >"$work/program.log" 2>&1 &
+start_program() {  # start_program [COMMAND...]
+    if [ "$#" -eq 0 ]; then set -- "$program"; fi
+    "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
     wid=""
@@ -211,6 +212,19 @@ else
     fail "closing ends it"
 fi
 
+echo "==> e2e: a screen at twice the scale"
+start_program env QT_SCALE_FACTOR=2 "$program"
+size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+check "client area is 548x176 (got $size)" test "$size" = 548x176
+read -r x y < <(origin)
+import -window root "$work/root.png"
+convert "$work/root.png" -crop "548x176+${x}+${y}" +repage -scale 50% "$work/scaled.png"
+check "the layout holds: free strips black, titles light blue" \
+    bash -c "$(declare -f pixel colour_at); work='$work'; colour_at scaled $black ${free_strips[*]} &&
+             colour_at scaled $light_blue ${title_corners[*]}"
+close_window
+ended_within 3 || fail "closing the scaled window ends it"
+
 echo "==> e2e: run-time error"
 # A test build whose first write of KAOS's count fails: the first tick ends the program.
 start_program "$faulty"
@@ -245,31 +259,44 @@ else
 fi
 
 echo "==> e2e: sound"
-parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/probe.raw" &
-rec=$!
-pids+=("$rec")
-"$probe" 2 | sed 's/^/       /'
-kill "$rec"
-wait "$rec" 2>/dev/null || true
-amplitude() {  # amplitude FILE [trim args]: the maximum amplitude
+# record FILE: records the null sink from now on, in small fragments so that the recording
+# keeps time; returns once the first samples are in. Its start is in $rec_start.
+record() {
+    parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$1" &
+    rec=$!
+    pids+=("$rec")
+    for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
+    rec_start=$(date +%s.%N)
+}
+stop_recording() {
+    sleep 0.3
+    kill "$rec"
+    wait "$rec" 2>/dev/null || true
+}
+amplitude() {  # amplitude FILE [START LENGTH]: the maximum amplitude, of a part in seconds
     sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n ${2:+trim $2 $3} stat 2>&1 | awk '/Maximum amplitude/ {print $3}'
 }
+record "$work/probe.raw"
+"$probe" 2 | sed 's/^/       /'
+stop_recording
 peak=$(amplitude "$work/probe.raw")
 check "the alert sound is audible on the sink (peak $peak)" awk "BEGIN {exit !($peak > 0.05)}"
+# Without a sound server it falls back to the X bell and does not wait for anything.
+probe_status=0
+timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&1 || probe_status=$?
+check "without a sound server the beep falls back and returns (status $probe_status)" \
+    test "$probe_status" -eq 2 -o "$probe_status" -eq 0
 
 # The program itself: DEPREM's first red count, 9, comes 30 s after its start.
 start_program
-parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/deprem.raw" &
-rec=$!
-pids+=("$rec")
-sleep 0.5
+record "$work/deprem.raw"
 click "${deprem[@]}"
+clicked=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
 click "${direnc[@]}"
 sleep 32
-kill "$rec"
-wait "$rec" 2>/dev/null || true
-quiet=$(amplitude "$work/deprem.raw" 0 29.5)
-loud=$(amplitude "$work/deprem.raw" 30 2.5)
+stop_recording
+quiet=$(amplitude "$work/deprem.raw" 0 "$(awk "BEGIN {print $clicked + 29.5}")")
+loud=$(amplitude "$work/deprem.raw" "$(awk "BEGIN {print $clicked + 29.8}")" 2)
 check "silent while DEPREM counts 39 to 10 (peak $quiet)" awk "BEGIN {exit !($quiet < 0.01)}"
 check "beeps when DEPREM turns red (peak $loud)" awk "BEGIN {exit !($loud > 0.05)}"
 shoot red

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Prints what the real program costs on a private X display: wake-ups (context switches of all
+# its threads) and CPU time over a stretch of seconds, idle and with KAOS and DEPREM running,
+# and its memory. Figures only; nothing here passes or fails.
+#   tests/qt/figures.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(realpath "${1:?build directory}")
+seconds=${2:-10}
+. scripts/lib/xsession.sh
+
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+    stop_xsession
+}
+trap cleanup EXIT
+start_xsession 1280x800x24
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/sayac-figures.XXXXXX)}
+
+"$build/app/qt/sayacomanya" >/dev/null 2>&1 &
+app_pid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+sleep 1
+
+switches() { cat /proc/"$app_pid"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+cpu_ticks() { awk '{print $14 + $15}' /proc/"$app_pid"/stat; }
+measure() {  # measure WHAT
+    local s0 c0 s1 c1
+    s0=$(switches); c0=$(cpu_ticks)
+    sleep "$seconds"
+    s1=$(switches); c1=$(cpu_ticks)
+    awk -v what="$1" -v s=$((s1 - s0)) -v c=$((c1 - c0)) -v t="$seconds" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN {printf "%-36s %7.1f wake-ups/s  %6.2f %% CPU\n", what, s / t, 100 * c / hz / t}'
+}
+
+echo "threads: $(ls /proc/"$app_pid"/task | wc -l)"
+measure "idle, all countdowns stopped"
+xdotool mousemove --window "$wid" 48 32 click 1
+xdotool mousemove --window "$wid" 136 32 click 1
+measure "KAOS and DEPREM running, monitor on"
+xdotool mousemove --window "$wid" 224 32 click 1
+measure "all three running"
+awk '/^VmRSS|^VmHWM/ {printf "%s %s %s\n", $1, $2, $3}' /proc/"$app_pid"/status
