@@ -11,10 +11,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "SaYaCoMaNYa maintainers <sayacomanya@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three repeating countdowns in a window kept above all others
- KAOS, DEPREM and DIRENC count down once a second from 44, 39 and 299, beep on their
- last ten counts and start over by themselves. While KAOS and DEPREM run together the
- window background shows how their cycles line up.")
+# Below the summary line; CPack indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KAOS, DEPREM and DIRENC count down once a second from 44, 39 and 299,
+beep on their last ten counts and start over by themselves. While KAOS and
+DEPREM run together, the window background shows how their cycles line up.")
 # The libraries come from the binary's own links; the sound theme, the sound server's
 # canberra driver and the stand-in font are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

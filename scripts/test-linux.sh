@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev dpkg-dev file \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev dpkg-dev file desktop-file-utils \
     libcanberra-pulse sound-theme-freedesktop fonts-comic-neue \
     xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox
 
@@ -28,9 +28,7 @@ done
 for file in "${expected[@]}"; do
     [ -e "$stage/$file" ] || { echo "cmake --install left out $file"; exit 1; }
 done
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
-fi
+desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
 (cd build/linux && rm -f sayacomanya_*.deb && cpack -G DEB >/dev/null)
 deb=$(ls build/linux/sayacomanya_*.deb)
 listing=$(dpkg-deb -c "$deb")

@@ -10,13 +10,6 @@ QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& ga
 {
 }
 
-// The controls go before the widget that holds their label widgets.
-QtWindow::~QtWindow()
-{
-    timers_.clear();
-    labels_.clear();
-}
-
 Status QtWindow::setBackground(Colour colour)
 {
     widget_->setBackground(toQColor(colour));

@@ -19,7 +19,6 @@ public:
     QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate);
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;
-    ~QtWindow() override;
 
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
@@ -37,6 +36,7 @@ private:
     const Clock& clock_;
     EventGate& gate_;
     std::unique_ptr<MainWidget> widget_;
+    // After the widget, so they go before the label widgets they point to.
     std::vector<std::unique_ptr<QtLabel>> labels_;
     std::vector<std::unique_ptr<QtTimer>> timers_;
     EventHandler load_;
