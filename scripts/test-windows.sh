@@ -37,8 +37,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# start_xsession sets a trap of its own: ours, which also ends it, goes back on after it.
+start_x() {
+    start_xsession "$1"
+    trap cleanup EXIT
+}
 
-start_xsession 1920x1080x24
+start_x 1920x1080x24
 echo "==> preparing a fresh Wine prefix"
 wine_started=1
 wineboot -i >/dev/null 2>&1
@@ -49,4 +54,11 @@ export SAYAC_FAULTY_EXE=build/windows-faulty/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_PROBE=build/windows-tests/sayac_probe.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
+
+echo "==> on a screen too small for the design position"
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+stop_xsession
+start_x 800x560x24
+tests/windows/small_screen.sh
 echo "==> Windows program: all checks passed"

@@ -1,7 +1,8 @@
 // sayac_probe: reads the running program's window and the executable's resources through
 // Windows' own API, and prints what it finds as "key=value" lines (UTF-8) for the e2e script.
 //
-//   sayac_probe window                  the main window's client size and its shown labels
+//   sayac_probe window                  the main window: client size, frame, the monitor's work
+//                                       area, and its labels
 //   sayac_probe watch X Y MILLISECONDS  the text shown at client point (X, Y), with the time
 //                                       of every change, sampled every 5 ms
 //   sayac_probe errorbox MILLISECONDS   waits for the error box and prints its texts
@@ -78,6 +79,14 @@ int window()
     RECT client;
     GetClientRect(main, &client);
     std::printf("client=%ldx%ld\n", client.right, client.bottom);
+    RECT frame;
+    GetWindowRect(main, &frame);
+    std::printf("frame=%ld,%ld,%ld,%ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor))
+        std::printf("work=%ld,%ld,%ld,%ld\n", monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right,
+                    monitor.rcWork.bottom);
     std::printf("topmost=%d\n", (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
     std::printf("menu=%d\n", GetMenu(main) ? 1 : 0);
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

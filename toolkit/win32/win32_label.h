@@ -1,8 +1,9 @@
 #pragma once
 
-// A label as a child STATIC control: the system draws its text and tells its parent of
-// clicks (SS_NOTIFY), and a hidden one gets no mouse input, so its clicks fall through to
-// whatever lies below. The parent picks its colours in WM_CTLCOLORSTATIC through colours().
+// A label as a child STATIC control: the system draws its text on one line (a wider
+// substitute font is cut off at the right instead of wrapping) and tells its parent of clicks
+// (SS_NOTIFY); a hidden one gets no mouse input, so its clicks fall through to whatever lies
+// below. The parent picks its colours in WM_CTLCOLORSTATIC through colours().
 
 #include "handles.h"
 #include "toolkit/toolkit.h"
