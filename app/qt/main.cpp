@@ -36,22 +36,23 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(icon);
 
     sayac::qt::QtHost host;
-    std::optional<sayac::qt::QtWindow> window;
-    sayac::qt::EventGate gate([&window](const sayac::RuntimeError& error) {
-        QMessageBox::critical(window ? &window->widget() : nullptr, fromUtf8(sayac::design::form1.caption),
+    QWidget* reportOwner = nullptr;
+    sayac::qt::EventGate gate([&reportOwner](const sayac::RuntimeError& error) {
+        QMessageBox::critical(reportOwner, fromUtf8(sayac::design::form1.caption),
                               QString::fromStdString(error.report()));
         QCoreApplication::exit(error.number());
     });
+    sayac::qt::QtWindow window(sayac::design::form1, host, gate);
+    reportOwner = &window.widget();
 
-    window.emplace(sayac::design::form1, host, gate);
     std::optional<sayac::Form1> form;
-    gate.deliver([&] { form.emplace(*window, host); });
+    gate.deliver([&] { form.emplace(window, host); });
     if (!gate.ended())
-        window->load();
+        window.load();
     // Before the loop runs, a failure has nobody to hand its status to.
     if (const auto status = gate.exitStatus())
         return *status;
 
-    window->widget().show();
+    window.widget().show();
     return QApplication::exec();
 }
