@@ -109,6 +109,13 @@ ocr() {
 click() {  # click X Y in client coordinates
     xdotool mousemove --window "$wid" "$1" "$2" click 1
 }
+# clicked_at, then sleep_until SECONDS: waits until that long after the click.
+clicked_at() { click_time=$(date +%s.%N); }
+sleep_until() {
+    local rest
+    rest=$(awk "BEGIN {r = $click_time + $1 - $(date +%s.%N); print (r > 0 ? r : 0)}")
+    sleep "$rest"
+}
 # close_window: a WM_DELETE_WINDOW from the window manager, as its close button sends it.
 close_window() {
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
@@ -155,16 +162,18 @@ check "start: the credit line is red ($red of its place)" awk "BEGIN {exit !($re
 
 echo "==> e2e: countdowns"
 click "${kaos[@]}"
-sleep 0.3
+clicked_at
+sleep_until 0.2
 shoot kaos-started
 got=$(ocr kaos-started 8 8 81 49)
 check "KAOS shows 44 right after the start (read '$got')" test "$got" = 44
-sleep 1.2
+sleep_until 1.4
 shoot kaos-ticked
 got=$(ocr kaos-ticked 8 8 81 49)
 check "KAOS shows 43 a second later (read '$got')" test "$got" = 43
 click "${deprem[@]}"
-sleep 0.5
+clicked_at
+sleep_until 0.45
 shoot running
 check "KAOS and DEPREM running: free strips light blue within half a second" \
     colour_at running "$light_blue" "${free_strips[@]}"
