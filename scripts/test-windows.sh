@@ -55,6 +55,13 @@ export SAYAC_PROBE=build/windows-tests/sayac_probe.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
 
+echo "==> at 144 DPI"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+tests/windows/high_dpi.sh
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+
 echo "==> on a screen too small for the design position"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
