@@ -49,6 +49,9 @@ wine_started=1
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
+echo "==> backend unit tests"
+wine build/windows-tests/backend_test.exe | tr -d '\r'
+
 export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_FAULTY_EXE=build/windows-faulty/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_PROBE=build/windows-tests/sayac_probe.exe

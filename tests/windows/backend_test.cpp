@@ -1,0 +1,154 @@
+// Unit tests of the Windows backend's pure parts, cross-built and run under Wine, where the
+// conversions can be held against the system's own MulDiv.
+
+#include "toolkit/win32/dpi_scale.h"
+#include "toolkit/win32/placement.h"
+#include "toolkit/win32/utf16.h"
+#include "toolkit/win32/win32_api.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using sayac::TwipRect;
+using sayac::win32::DpiScale;
+using sayac::win32::PixelRect;
+
+int failures = 0;
+
+void expect(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::printf("FAIL %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+std::string show(const PixelRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+bool operator==(const PixelRect& a, const PixelRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+constexpr int dpis[] = {72, 96, 120, 144, 168, 192, 240, 288};
+
+void pixelsRoundAsMulDiv()
+{
+    for (int dpi : dpis)
+        for (int twips = -3000; twips <= 12000; ++twips)
+            if (DpiScale(dpi).pixels(twips) != MulDiv(twips, dpi, 1440)) {
+                expect(false, "pixels(" + std::to_string(twips) + ") at " + std::to_string(dpi) + " DPI");
+                return;
+            }
+}
+
+void designSizes()
+{
+    struct Case {
+        int dpi;
+        int twips;
+        int pixels;
+    };
+    const Case cases[] = {
+        {96, 4110, 274},   {96, 1320, 88},   {96, 11145, 743}, {96, 7380, 492},
+        {144, 4110, 411},  {144, 11145, 1115}, {144, 1335, 134}, {120, 735, 61},
+    };
+    for (const Case& c : cases)
+        expect(DpiScale(c.dpi).pixels(c.twips) == c.pixels,
+               std::to_string(c.twips) + " twips at " + std::to_string(c.dpi) + " DPI");
+}
+
+void rectanglesConvertEdges()
+{
+    // 735 twips is 73.5 pixels at 144 DPI: two neighbours must still touch.
+    const DpiScale scale(144);
+    const PixelRect first = scale.pixels(TwipRect{0, 0, 735, 735});
+    const PixelRect second = scale.pixels(TwipRect{735, 735, 735, 735});
+    expect(first.right == second.left && first.bottom == second.top, "neighbours touch: " + show(first) + " " +
+                                                                        show(second));
+    expect(scale.pixels(TwipRect{120, 120, 1215, 735}) == PixelRect{12, 12, 134, 86},
+           "KAOS at 144 DPI: " + show(scale.pixels(TwipRect{120, 120, 1215, 735})));
+}
+
+void fontHeights()
+{
+    struct Case {
+        int dpi;
+        double points;
+        int height;
+    };
+    const Case cases[] = {
+        {96, 9.75, -13}, {96, 14.25, -19}, {96, 26.25, -35}, {144, 9.75, -20}, {120, 14.25, -24}, {192, 26.25, -70},
+    };
+    for (const Case& c : cases)
+        expect(DpiScale(c.dpi).fontHeight(c.points) == c.height,
+               std::to_string(c.points) + " pt at " + std::to_string(c.dpi) + " DPI");
+    for (int dpi : dpis)
+        for (double points : {9.75, 14.25, 26.25})
+            expect(DpiScale(dpi).fontHeight(points) == -MulDiv(static_cast<int>(std::lround(points * 100)), dpi, 7200),
+                   "font height against MulDiv at " + std::to_string(dpi) + " DPI");
+}
+
+void placementShiftsLeast()
+{
+    struct Case {
+        const char* what;
+        PixelRect window;
+        PixelRect area;
+        PixelRect placed;
+    };
+    const PixelRect screen{0, 0, 1920, 1040};
+    const Case cases[] = {
+        {"fits: stays", {740, 470, 1020, 583}, screen, {740, 470, 1020, 583}},
+        {"off the right: touches it", {1800, 470, 2080, 583}, screen, {1640, 470, 1920, 583}},
+        {"off the bottom: touches it", {740, 1000, 1020, 1113}, screen, {740, 927, 1020, 1040}},
+        {"off both", {1800, 1000, 2080, 1113}, screen, {1640, 927, 1920, 1040}},
+        {"off the left and top", {-50, -20, 230, 93}, screen, {0, 0, 280, 113}},
+        {"larger than the area: top-left kept on it", {100, 100, 500, 300}, {0, 0, 300, 150}, {0, 0, 400, 200}},
+        {"monitor left of the primary", {-100, 100, 180, 213}, {-1280, 0, 0, 1024}, {-280, 100, 0, 213}},
+        {"work area below a top panel", {740, 10, 1020, 123}, {0, 30, 1920, 1080}, {740, 30, 1020, 143}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect placed = sayac::win32::shiftInto(c.window, c.area);
+        expect(placed == c.placed, std::string(c.what) + ": " + show(placed));
+    }
+}
+
+void textsRoundTrip()
+{
+    struct Case {
+        const char* utf8;
+        const wchar_t* utf16;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"44", L"44"},
+        {"D\xC4\xB0REN\xC3\x87", L"D\u0130REN\u00C7"},
+        {"MoRPiXeLaT @ Z\xC3\xBCmr\xC3\xBCtka\xC5\x9F", L"MoRPiXeLaT @ Z\u00FCmr\u00FCtka\u015F"},
+    };
+    for (const Case& c : cases) {
+        expect(sayac::win32::toUtf16(c.utf8) == c.utf16, std::string("to UTF-16: ") + c.utf8);
+        expect(sayac::win32::toUtf8(c.utf16) == c.utf8, std::string("to UTF-8: ") + c.utf8);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    pixelsRoundAsMulDiv();
+    designSizes();
+    rectanglesConvertEdges();
+    fontHeights();
+    placementShiftsLeast();
+    textsRoundTrip();
+    std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
+    return failures ? 1 : 0;
+}
