@@ -7,18 +7,13 @@
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/to_qt.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
 
 #include <optional>
-
-namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -38,7 +33,7 @@ int main(int argc, char* argv[])
     sayac::qt::QtHost host;
     QWidget* reportOwner = nullptr;
     sayac::qt::EventGate gate([&reportOwner](const sayac::RuntimeError& error) {
-        QMessageBox::critical(reportOwner, fromUtf8(sayac::design::form1.caption),
+        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::form1.caption),
                               QString::fromStdString(error.report()));
         QCoreApplication::exit(error.number());
     });

@@ -33,7 +33,6 @@ teardown() {
     stop_xsession
     rm -rf "$work"
 }
-trap teardown EXIT
 
 pass() { echo "  ok   $*"; }
 fail() { echo "  FAIL $*"; failures=$((failures + 1)); }
@@ -44,7 +43,9 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 # ---- the session: X, window manager, sound server
+trap teardown EXIT
 start_xsession 1280x800x24
+trap teardown EXIT  # again: start_xsession puts its own in place; teardown ends the session too
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \

@@ -16,6 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 start_xsession 1280x800x24
+trap cleanup EXIT  # again: start_xsession puts its own in place; cleanup ends the session too
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/sayac-figures.XXXXXX)}
 
 "$build/app/qt/sayacomanya" >/dev/null 2>&1 &

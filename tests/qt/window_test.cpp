@@ -3,6 +3,8 @@
 
 #include "test_support.h"
 
+#include "toolkit/qt/to_qt.h"
+
 #include <QFontInfo>
 #include <QTest>
 #include <QWindow>
@@ -142,7 +144,7 @@ private slots:
             QVERIFY2(program->label(name).isVisible() == shown.contains(QLatin1String(name)), name);
         QVERIFY(program->label("Label1").isVisible());
         for (const auto& timer : program->window.timers()) {
-            const QString name = QString::fromUtf8(timer->name().data(), qsizetype(timer->name().size()));
+            const QString name = toQString(timer->name());
             QVERIFY2(*timer->enabled() == running.contains(name), qPrintable(name));
             QCOMPARE(timer->armed(), running.contains(name));
         }

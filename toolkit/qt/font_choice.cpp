@@ -1,5 +1,7 @@
 #include "font_choice.h"
 
+#include "to_qt.h"
+
 #include <QFontDatabase>
 
 #include <cmath>
@@ -15,7 +17,7 @@ QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlike
 
 QFont chooseFont(const FontDesign& design)
 {
-    const QString wanted = QString::fromUtf8(design.family.data(), static_cast<qsizetype>(design.family.size()));
+    const QString wanted = toQString(design.family);
     const QString family = chooseFamily(wanted, QFontDatabase::hasFamily(wanted),
                                         QFontDatabase::hasFamily(QString::fromLatin1(lookAlikeFamily)));
     QFont font(family);

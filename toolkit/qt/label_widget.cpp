@@ -1,7 +1,7 @@
 #include "label_widget.h"
 
 #include "font_choice.h"
-#include "twips.h"
+#include "to_qt.h"
 
 #include <QMouseEvent>
 
@@ -9,7 +9,7 @@ namespace sayac::qt {
 
 LabelWidget::LabelWidget(const LabelDesign& design, QWidget* parent) : QLabel(parent)
 {
-    setObjectName(QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
+    setObjectName(toQString(design.name));
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setFont(chooseFont(design.font));
@@ -23,7 +23,7 @@ LabelWidget::LabelWidget(const LabelDesign& design, QWidget* parent) : QLabel(pa
     }
     setPalette(colours);
 
-    setText(QString::fromUtf8(design.text.data(), static_cast<qsizetype>(design.text.size())));
+    setText(toQString(design.text));
     setVisible(design.visible);
 }
 

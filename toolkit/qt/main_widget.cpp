@@ -1,6 +1,6 @@
 #include "main_widget.h"
 
-#include "twips.h"
+#include "to_qt.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -11,7 +11,7 @@ namespace sayac::qt {
 
 MainWidget::MainWidget(const WindowDesign& design) : background_(toQColor(design.background))
 {
-    setWindowTitle(QString::fromUtf8(design.caption.data(), static_cast<qsizetype>(design.caption.size())));
+    setWindowTitle(toQString(design.caption));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const QRect client(toPixels(design.screenLeft), toPixels(design.screenTop), toPixels(design.clientWidth),

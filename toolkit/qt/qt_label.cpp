@@ -2,7 +2,7 @@
 
 #include "fault_injection.h"
 #include "label_widget.h"
-#include "twips.h"
+#include "to_qt.h"
 
 namespace sayac::qt {
 
@@ -26,7 +26,7 @@ Status QtLabel::setText(std::string_view utf8)
         return Status::failed;
     text_ = utf8;
     // QLabel repaints only itself, and only when the text differs.
-    widget->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    widget->setText(toQString(utf8));
     return Status::ok;
 }
 

@@ -1,7 +1,7 @@
 #include "qt_window.h"
 
 #include "label_widget.h"
-#include "twips.h"
+#include "to_qt.h"
 
 namespace sayac::qt {
 

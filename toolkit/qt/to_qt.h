@@ -1,11 +1,15 @@
 #pragma once
 
-// The design's units in Qt's: twips to device-independent pixels, colours to QColor.
+// The design's values in Qt's types: twips to device-independent pixels, colours to QColor,
+// UTF-8 texts to QString.
 
 #include "toolkit/toolkit.h"
 
 #include <QColor>
 #include <QRect>
+#include <QString>
+
+#include <string_view>
 
 namespace sayac::qt {
 
@@ -21,5 +25,10 @@ inline QRect toPixels(const TwipRect& rect)
 }
 
 inline QColor toQColor(Colour colour) { return {colour.red(), colour.green(), colour.blue()}; }
+
+inline QString toQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace sayac::qt
