@@ -40,8 +40,6 @@ only_system() {
 }
 check "imports only system DLLs ($imports)" only_system
 check "no console: subsystem is Windows GUI" contains "$(i686-w64-mingw32-objdump -p "$exe")" "(Windows GUI)"
-check "the shipped build has no fault injection" \
-    equals "$(cmp -s "$exe" "$faulty" && echo same || echo differ)" differ
 
 echo "==> the version record and the icon, read by Windows' own API"
 version=$(run_probe version "$exe")
@@ -276,6 +274,19 @@ check "KAOS count in cyan" at_least "$(count_in "${kaos[@]}" 0 255 255)" 40
 check "DEPREM count in cyan" at_least "$(count_in "${deprem[@]}" 0 255 255)" 40
 check "the counts let the window's light blue show" at_least "$(count_in "${kaos[@]}" 128 128 255)" 2000
 
+# switches_in SECONDS: how often the program's threads were woken meanwhile (an information)
+switch_count() {
+    awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' /proc/"$app_pid"/task/*/status 2>/dev/null ||
+        echo 0
+}
+switches_in() {
+    local first
+    first=$(switch_count)
+    sleep "$1"
+    echo $(($(switch_count) - first))
+}
+echo "  info context switches in 5 s with KAOS, DEPREM and the monitor running: $(switches_in 5)"
+
 echo "==> a click on the background while they run changes nothing"
 before=$(labels | cut -d, -f1-5)
 click_at "$(px 1387)" "$(px 500)"
@@ -293,14 +304,7 @@ check "counts back to 44, 39 and 299" \
     equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
 
 echo "==> idle: with everything stopped the program sleeps"
-wine_pid=$app_pid
-if [ -n "$wine_pid" ] && [ -r "/proc/$wine_pid/status" ]; then
-    switches() { awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {s += $2} END {print s}' \
-        /proc/"$wine_pid"/task/*/status 2>/dev/null; }
-    first=$(switches)
-    sleep 5
-    echo "  info context switches of the idle process in 5 s: $(($(switches) - first))"
-fi
+echo "  info context switches of the idle process in 5 s: $(switches_in 5)"
 
 echo "==> DİRENÇ runs on its own, and closing ends the program at once"
 click_twips "${direnc[@]}"

@@ -1,5 +1,6 @@
 #include "win32_label.h"
 
+#include "colorref.h"
 #include "dpi_scale.h"
 #include "fault_injection.h"
 #include "utf16.h"
@@ -7,8 +8,6 @@
 namespace sayac::win32 {
 
 namespace {
-
-COLORREF toColorRef(Colour colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
 
 }  // namespace
 

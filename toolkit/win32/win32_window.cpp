@@ -1,5 +1,6 @@
 #include "win32_window.h"
 
+#include "colorref.h"
 #include "error_box.h"
 #include "placement.h"
 #include "toolkit/event_dispatch.h"
@@ -18,8 +19,6 @@ constexpr DWORD windowExStyle = 0;
 constexpr WORD iconResource = 1;
 
 LPCWSTR resourceId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
-
-COLORREF toColorRef(Colour colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
 
 HICON loadIcon(HINSTANCE instance, int widthMetric, int heightMetric)
 {
@@ -68,9 +67,11 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, const C
 
 Win32Window::~Win32Window()
 {
-    // Timers first: their ids live on the window.
+    // Timers and controls go while the window they live on still exists.
     timers_.clear();
+    labels_.clear();
     window_.reset();
+    ::UnregisterClassW(className, instance_);
 }
 
 void Win32Window::placeAtDesignPosition()
