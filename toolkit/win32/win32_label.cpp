@@ -7,10 +7,6 @@
 
 namespace sayac::win32 {
 
-namespace {
-
-}  // namespace
-
 Win32Label::Win32Label(const LabelDesign& design, UniqueBrush ownBrush)
     : name_(design.name),
       bounds_(design.bounds),
