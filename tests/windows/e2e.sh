@@ -169,8 +169,15 @@ check "no menu" grep -qx 'menu=0' <<<"$info"
 check "topmost in Windows' window order" grep -qx 'topmost=1' <<<"$info"
 check "the window manager keeps it above (_NET_WM_STATE_ABOVE)" \
     contains "$(xprop -id "$window" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
-check "the window icon reaches the window manager (32x32 and 16x16)" \
-    contains "$(xprop -id "$window" _NET_WM_ICON | grep '^	Icon' | tr '\n' ' ')" "Icon (16 x 16)"
+icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+check "the window has a large and a small icon ($icon_sizes)" \
+    equals "$icon_sizes" "Icon (16 x 16) Icon (32 x 32) "
+# The stopwatch's ring is light blue, ARGB 0xFF8080FF; no stock icon has much of it.
+ring_pixels() {
+    xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr ',' '\n' |
+        awk '$1 + 0 == 4286611711 {n++} END {print n + 0}'
+}
+check "the window icon is the program's own" at_least "$(ring_pixels)" 50
 check "client top-left at 11145 x 7380 twips on screen" equals "$origin_x,$origin_y" "$(px 11145),$(px 7380)"
 check "shown at start: the three titles and the credit line" \
     equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
