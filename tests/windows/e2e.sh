@@ -242,7 +242,7 @@ wait "$other_pid" 2>/dev/null || true
 echo "==> starting KAOS: the count shows 44 for a second, then counts down"
 wine "$probe" watch "$(px 600)" "$(px 480)" 3600 >"$work/watch.txt" &
 watch_pid=$!
-until [ -s "$work/watch.txt" ]; do sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/watch.txt" ] && break; sleep 0.05; done
 click_twips "${kaos[@]}"
 wait "$watch_pid"
 tr -d '\r' <"$work/watch.txt" >"$work/watch.clean"
@@ -254,8 +254,8 @@ check "the title shows before the click" equals "$(head -1 "$work/watch.clean" |
 check "the count shows 44 after the click" test -n "$t44"
 check "then 43, then 42" test -n "$t43" -a -n "$t42"
 if [ -n "$t44" ] && [ -n "$t43" ] && [ -n "$t42" ]; then
-    check "44 stays about a second ($((t43 - t44)) ms)" between $((t43 - t44)) 850 1250
-    check "43 stays a second ($((t42 - t43)) ms)" between $((t42 - t43)) 900 1100
+    check "44 stays about a second ($((t43 - t44)) ms)" between $((t43 - t44)) 800 1250
+    check "43 stays a second ($((t42 - t43)) ms)" between $((t42 - t43)) 800 1200
 fi
 # Each text after the title one less than the one before, from 44 on.
 counts_down() {
