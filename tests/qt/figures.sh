@@ -7,16 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 seconds=${2:-10}
-. scripts/lib/xsession.sh
+. tests/qt/session.sh
 
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    stop_xsession
+    close_session
 }
 trap cleanup EXIT
-start_xsession 1280x800x24
-trap cleanup EXIT  # again: start_xsession puts its own in place; cleanup ends the session too
+open_session 1280x800x24
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/sayac-figures.XXXXXX)}
 
 "$build/app/qt/sayacomanya" >/dev/null 2>&1 &
