@@ -50,7 +50,7 @@ struct Program {
         window.widget().show();
     }
 
-    LabelWidget& label(const char* name) const
+    LabelWidget& label(const char* name)
     {
         auto* found = window.widget().findChild<LabelWidget*>(QString::fromLatin1(name));
         if (!found)
@@ -70,7 +70,7 @@ struct Program {
     RecordingHost host;
     std::vector<RuntimeError> errors;
     EventGate gate{[this](const RuntimeError& error) { errors.push_back(error); }};
-    mutable QtWindow window{design::form1, clock, gate};
+    QtWindow window{design::form1, clock, gate};
     Form1 form{window, host};
 };
 
