@@ -183,6 +183,16 @@ private slots:
         QVERIFY(!program->label("KaosD").isVisible());
     }
 
+    void keysDoNothing()
+    {
+        QWindow* window = program->window.widget().windowHandle();
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_K})
+            QTest::keyClick(window, key);
+        for (const auto& timer : program->window.timers())
+            QVERIFY(!*timer->enabled());
+        QVERIFY(program->label("KaosB").isVisible());
+    }
+
     void monitorPaintsTheFreeStrips()
     {
         MainWidget& window = program->window.widget();
