@@ -121,12 +121,13 @@ click_at() {
 # click_twips LEFT TOP WIDTH HEIGHT: the middle of a design rectangle
 click_twips() { click_at "$(px $(($1 + $3 / 2)))" "$(px $(($2 + $4 / 2)))"; }
 
-# The free strips of the design, in twips: left, top, right, between the panels, below them.
+# The free strips of the design, in twips: left, top, right, between the panels, below them
+# (beside the credit line, whose glyphs may fall anywhere in its own rectangle).
 strip_points() {
     local x y
-    for x in 60 1387 2707 4042; do for y in 60 500 900 1200; do echo "$x $y"; done; done
+    for x in 60 1387 2707 4042; do for y in 60 500 900; do echo "$x $y"; done; done
+    for x in 60 300 3700 4042; do echo "$x 1200"; done
     for x in 300 1000 2000 3000 3700; do echo "$x 60"; echo "$x 907"; done
-    for x in 300 3700; do echo "$x 1200"; done
 }
 # strips_are R,G,B: every free strip shows that colour
 strips_are() {

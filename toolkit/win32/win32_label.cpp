@@ -29,7 +29,9 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
     std::unique_ptr<Win32Label> label(new Win32Label(design, std::move(brush)));
 
     const std::wstring text = toUtf16(design.text);
-    const DWORD style = WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOTIFY | SS_NOPREFIX | (design.visible ? WS_VISIBLE : 0u);
+    // Centred on one line, as the Linux program draws them; a text too wide is clipped, not wrapped.
+    const DWORD style =
+        WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_NOPREFIX | (design.visible ? WS_VISIBLE : 0u);
     const PixelRect rect = DpiScale(dpi).pixels(design.bounds);
     label->window_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), style, rect.left, rect.top, rect.width(),
                                            rect.height(), parent,
