@@ -119,18 +119,21 @@ sleep_until() {
 # close_window: a WM_DELETE_WINDOW from the window manager, as its close button sends it.
 close_window() {
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    closed_at=$(date +%s.%N)
     xdotool key --clearmodifiers alt+F4
 }
 # ended_within SECONDS: the program has ended; its status is in $app_status.
+# How long it took from the close is in $took.
 ended_within() {
-    local tenths=$(($1 * 10)) i
-    for i in $(seq "$tenths"); do
+    local hundredths=$(($1 * 100)) i start=${closed_at:-$(date +%s.%N)}
+    for i in $(seq "$hundredths"); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             app_status=0
             wait "$app_pid" || app_status=$?
+            took=$(awk "BEGIN {printf \"%.2f s\", $(date +%s.%N) - $start}")
             return 0
         fi
-        sleep 0.1
+        sleep 0.01
     done
     return 1
 }
@@ -216,7 +219,7 @@ check "both stopped: titles back" colour_at stopped "$light_blue" "${title_corne
 
 close_window
 if ended_within 3; then
-    check "closing ends it with status 0 (got $app_status)" test "$app_status" -eq 0
+    check "closing ends it with status 0 (got $app_status after $took)" test "$app_status" -eq 0
 else
     fail "closing ends it"
 fi
@@ -314,7 +317,8 @@ check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01
 
 close_window
 if ended_within 3; then
-    check "closing while two countdowns run ends it with status 0 (got $app_status)" test "$app_status" -eq 0
+    check "closing while two countdowns run ends it with status 0 (got $app_status after $took)" \
+        test "$app_status" -eq 0
 else
     fail "closing while countdowns run ends it"
 fi
