@@ -37,13 +37,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# start_xsession sets a trap of its own: ours, which also ends it, goes back on after it.
-start_x() {
-    start_xsession "$1"
-    trap cleanup EXIT
-}
 
-start_x 1920x1080x24
+start_xsession 1920x1080x24
 echo "==> preparing a fresh Wine prefix"
 wine_started=1
 wineboot -i >/dev/null 2>&1
@@ -69,6 +64,6 @@ echo "==> on a screen too small for the design position"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 stop_xsession
-start_x 800x560x24
+start_xsession 800x560x24
 tests/windows/small_screen.sh
 echo "==> Windows program: all checks passed"

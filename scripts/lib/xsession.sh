@@ -1,48 +1,47 @@
-# Sourced by the end-to-end scripts: a private X display with a window manager.
-#   start_xsession [WIDTHxHEIGHTxDEPTH]   starts Xvfb and openbox, exports DISPLAY
-#   stop_xsession                         ends what start_xsession started (also on exit)
-# Needs the packages xvfb, openbox and x11-utils.
+# Sourced by the end-to-end scripts: a private X display with openbox. The caller ends it
+# (stop_xsession) from its own trap; this file sets none.
+#   start_xsession [WIDTHxHEIGHTxDEPTH]  starts both, exports DISPLAY
+#   stop_xsession                       ends what start_xsession started
+# Xvfb picks its display number itself (-displayfd) and holds it by its lock, so sessions that
+# start at the same moment, ours or another program's, never end up sharing one.
 
 sayac_xvfb_pid=""
 sayac_wm_pid=""
 
 start_xsession() {
-    local geometry="${1:-1920x1080x24}"
-    local display
-    for display in $(seq 90 140); do
-        if [ ! -e "/tmp/.X${display}-lock" ] && [ ! -e "/tmp/.X11-unix/X${display}" ]; then
-            break
-        fi
-    done
-    Xvfb ":${display}" -screen 0 "$geometry" -nolisten tcp >/dev/null 2>&1 &
+    local geometry="${1:-1280x800x24}" number tries
+    number=$(mktemp /tmp/sayac-display.XXXXXX)
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     sayac_xvfb_pid=$!
-    export DISPLAY=":${display}"
-    local tries=0
-    until xdpyinfo >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "Xvfb did not start on $DISPLAY" >&2
-            return 1
-        fi
+    for tries in $(seq 100); do
+        [ -s "$number" ] && break
         sleep 0.1
     done
+    if [ ! -s "$number" ]; then
+        rm -f "$number"
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(tr -dc '0-9' <"$number")"
+    rm -f "$number"
     openbox --sm-disable >/dev/null 2>&1 &
     sayac_wm_pid=$!
-    tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "openbox did not start on $DISPLAY" >&2
-            return 1
-        fi
+    for tries in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
-    trap stop_xsession EXIT
+    echo "openbox did not start on $DISPLAY" >&2
+    return 1
 }
 
 stop_xsession() {
-    if [ -n "$sayac_wm_pid" ]; then kill "$sayac_wm_pid" 2>/dev/null; wait "$sayac_wm_pid" 2>/dev/null; fi
-    if [ -n "$sayac_xvfb_pid" ]; then kill "$sayac_xvfb_pid" 2>/dev/null; wait "$sayac_xvfb_pid" 2>/dev/null; fi
+    local pid
+    for pid in "$sayac_wm_pid" "$sayac_xvfb_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
     sayac_wm_pid=""
     sayac_xvfb_pid=""
 }

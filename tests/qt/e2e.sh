@@ -13,7 +13,7 @@ faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
 caption='SaYaCoMaNYa - MoRPiXeLaT'
 
-. tests/qt/session.sh
+. scripts/lib/xsession.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
 pids=()
@@ -30,7 +30,7 @@ teardown() {
         kill "$pulse_pid" 2>/dev/null || true
         wait "$pulse_pid" 2>/dev/null || true
     fi
-    close_session
+    stop_xsession
     rm -rf "$work"
 }
 
@@ -44,7 +44,7 @@ check() {  # check DESCRIPTION COMMAND...
 
 # ---- the session: X, window manager, sound server
 trap teardown EXIT
-open_session 1280x800x24
+start_xsession 1280x800x24
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \

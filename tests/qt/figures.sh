@@ -7,15 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 seconds=${2:-10}
-. tests/qt/session.sh
+. scripts/lib/xsession.sh
 
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-    close_session
+    stop_xsession
 }
 trap cleanup EXIT
-open_session 1280x800x24
+start_xsession 1280x800x24
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/sayac-figures.XXXXXX)}
 
 "$build/app/qt/sayacomanya" >/dev/null 2>&1 &

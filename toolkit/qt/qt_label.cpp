@@ -1,8 +1,8 @@
 #include "qt_label.h"
 
-#include "fault_injection.h"
 #include "label_widget.h"
 #include "to_qt.h"
+#include "toolkit/fault_injection.h"
 
 namespace sayac::qt {
 

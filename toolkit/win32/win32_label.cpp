@@ -2,7 +2,7 @@
 
 #include "colorref.h"
 #include "dpi_scale.h"
-#include "fault_injection.h"
+#include "toolkit/fault_injection.h"
 #include "utf16.h"
 
 namespace sayac::win32 {
