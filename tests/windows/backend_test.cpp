@@ -5,6 +5,7 @@
 #include "toolkit/win32/placement.h"
 #include "toolkit/win32/utf16.h"
 #include "toolkit/win32/win32_api.h"
+#include "toolkit/win32/win32_label.h"
 
 #include <cmath>
 #include <cstdio>
@@ -139,6 +140,63 @@ void textsRoundTrip()
     }
 }
 
+// Counts the colour requests a static control sends its parent each time it paints.
+LRESULT CALLBACK countingParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORSTATIC) {
+        auto* paints = reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (paints)
+            ++*paints;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A text change reaches the screen only at the next repaint, after the handler that made it;
+// a hidden label stays hidden.
+void textChangesWaitForTheNextRepaint()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = countingParent;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SayacBackendTestParent";
+    ::RegisterClassW(&windowClass);
+    sayac::win32::UniqueWindow parent(::CreateWindowExW(0, windowClass.lpszClassName, L"test",
+                                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200, nullptr,
+                                                        nullptr, windowClass.hInstance, nullptr));
+    expect(parent != nullptr, "a parent window for the labels");
+    if (!parent)
+        return;
+    int paints = 0;
+    ::SetWindowLongPtrW(parent.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&paints));
+
+    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
+    const auto shownLabel = sayac::win32::Win32Label::create(
+        parent.get(), 1, {"KaosD", "0", sayac::Colour{0x0000FF}, std::nullopt, {120, 120, 1215, 735}, true, font}, 96);
+    const auto hiddenLabel = sayac::win32::Win32Label::create(
+        parent.get(), 2, {"DepremD", "5", sayac::Colour{0x0000FF}, std::nullopt, {1440, 120, 1215, 735}, false, font},
+        96);
+    expect(shownLabel && hiddenLabel, "two labels");
+    if (!shownLabel || !hiddenLabel)
+        return;
+    ::UpdateWindow(parent.get());
+    ::UpdateWindow(shownLabel->hwnd());
+
+    paints = 0;
+    expect(shownLabel->setText("-1") == sayac::Status::ok, "writing -1");
+    expect(shownLabel->setText("44") == sayac::Status::ok, "writing 44");
+    expect(paints == 0, "no paint while the texts are written (" + std::to_string(paints) + ")");
+    expect(shownLabel->text() == "44", "the text reads back");
+    expect(::IsWindowVisible(shownLabel->hwnd()) != FALSE, "the shown label stays shown");
+    RECT pending{};
+    expect(::GetUpdateRect(shownLabel->hwnd(), &pending, FALSE) != FALSE, "the change waits for a repaint");
+    ::UpdateWindow(shownLabel->hwnd());
+    expect(paints > 0, "the repaint draws it");
+
+    expect(hiddenLabel->setText("39") == sayac::Status::ok, "writing to a hidden label");
+    expect(::IsWindowVisible(hiddenLabel->hwnd()) == FALSE, "a hidden label stays hidden");
+    expect(hiddenLabel->text() == "39", "a hidden label's text reads back");
+}
+
 }  // namespace
 
 int main()
@@ -149,6 +207,7 @@ int main()
     fontHeights();
     placementShiftsLeast();
     textsRoundTrip();
+    textChangesWaitForTheNextRepaint();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
 }
