@@ -5,9 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/test-core.sh
-for part in scripts/test-linux.sh scripts/test-windows.sh; do
-    if [ -x "$part" ]; then
-        "$part"
-    fi
-done
+scripts/test-linux.sh
+scripts/test-windows.sh
 echo "==> all tests passed"
