@@ -143,7 +143,8 @@ int errorBox(int milliseconds)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     HWND box = nullptr;
-    while (!(box = FindWindowW(L"#32770", errorCaption))) {
+    // A dialog is shown only once it has set up its texts; found earlier, they may still be empty.
+    while (!(box = FindWindowW(L"#32770", errorCaption)) || !IsWindowVisible(box)) {
         if (Clock::now() - start > std::chrono::milliseconds(milliseconds)) {
             std::printf("error=no error box\n");
             return 1;

@@ -80,18 +80,13 @@ Status Win32Label::setText(std::string_view utf8)
     // Rewriting the same text would still repaint the control.
     if (const auto shown = this->text(); shown && *shown == utf8)
         return Status::ok;
-    // A static control paints a new text at once, inside the handler: the wrap tick's passing
-    // "-1" would reach the screen. With redraw off it waits for the next WM_PAINT, which comes
-    // after the handler has finished. Only a shown control needs it, and turning redraw back on
-    // would show a hidden one.
-    const bool shown = (::GetWindowLongW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown)
-        ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
-    const bool written = ::SetWindowTextW(hwnd(), text.c_str()) != FALSE;
-    if (shown) {
-        ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+    // The static control's own WM_SETTEXT paints the new text at once, inside the handler, so
+    // the wrap tick's passing "-1" would reach the screen. Stored by the default procedure, the
+    // text waits for the next WM_PAINT, which comes after the handler has finished.
+    const bool written =
+        ::DefWindowProcW(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
+    if (written)
         ::InvalidateRect(hwnd(), nullptr, TRUE);
-    }
     return written ? Status::ok : Status::failed;
 }
 
