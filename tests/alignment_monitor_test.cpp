@@ -55,9 +55,8 @@ TEST_F(Monitor, AStoppedPartnerCountsAsItsStartValue)
     };
     for (const Case c : {Case{"KaosD", "DepremD", 44, true}, Case{"DepremD", "KaosD", 39, false}}) {
         SCOPED_TRACE(c.stop);
-        fake::FakeDesktop local;
-        Form1 localForm(local.window(), local);
-        local.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& local = loaded.desktop;
         local.click("KaosB");
         local.click("DepremB");
         local.advanceTo(500ms);
@@ -163,9 +162,8 @@ TEST_F(Monitor, DirencNeverTouchesTheMonitorOrTheBackground)
         {"KaosB", "DepremB", "DepremD"},
     };
     for (const auto& path : toState) {
-        fake::FakeDesktop local;
-        Form1 localForm(local.window(), local);
-        local.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& local = loaded.desktop;
         for (const char* label : path)
             ASSERT_TRUE(local.click(label));
         const bool monitorWasOn = local.timer("Esit").isEnabled();
@@ -271,9 +269,8 @@ TEST(MonitorStates, EveryTransitionOfTheTable)
 {
     for (const Transition& t : transitions) {
         SCOPED_TRACE(::testing::Message() << nameOf(t.from) << " + click " << t.click);
-        fake::FakeDesktop desktop;
-        Form1 form(desktop.window(), desktop);
-        desktop.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& desktop = loaded.desktop;
         for (const char* label : pathTo(t.from)) {
             ASSERT_TRUE(desktop.click(label));
             desktop.advance(150ms);  // let a running monitor paint
@@ -309,9 +306,8 @@ TEST(MonitorStates, ACreditClickOutOfDepremHeldLeavesLightBlueUntilKaosStopsOrDe
 {
     for (const char* leave : {"KaosD", "DepremB"}) {
         SCOPED_TRACE(leave);
-        fake::FakeDesktop desktop;
-        Form1 form(desktop.window(), desktop);
-        desktop.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& desktop = loaded.desktop;
         desktop.click("KaosB");
         desktop.click("DepremB");
         desktop.advance(150ms);
@@ -337,9 +333,8 @@ TEST(MonitorStates, ACreditClickOutOfDepremHeldLeavesLightBlueUntilKaosStopsOrDe
 
 TEST(MonitorStates, StoppingTheSecondPanelPaintsBlackEvenWhenTheMonitorWasOff)
 {
-    fake::FakeDesktop desktop;
-    Form1 form(desktop.window(), desktop);
-    desktop.load();
+    LoadedWindow loaded;
+    fake::FakeDesktop& desktop = loaded.desktop;
     desktop.click("KaosB");
     desktop.click("DepremB");
     desktop.advance(150ms);

@@ -145,9 +145,8 @@ class Fault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(Fault, StopsTheHandlerThereKeepsEarlierStepsAndEndsTheProgram)
 {
     const FaultCase& c = GetParam();
-    fake::FakeDesktop desktop;
-    Form1 form(desktop.window(), desktop);
-    desktop.load();
+    LoadedWindow loaded;
+    fake::FakeDesktop& desktop = loaded.desktop;
     c.arrange(desktop);
     ASSERT_FALSE(desktop.ended());
     desktop.failOperation(c.control, c.operation, c.skip);
@@ -218,9 +217,8 @@ TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kaosText);
-        fake::FakeDesktop desktop;
-        Form1 form(desktop.window(), desktop);
-        desktop.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& desktop = loaded.desktop;
         desktop.click("KaosB");
         desktop.click("DepremB");
         ASSERT_EQ(desktop.label("KaosD").setText(c.kaosText), Status::ok);
@@ -235,9 +233,8 @@ TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
 
 TEST(FaultInArithmetic, ATickOnATextThatHoldsNoNumberKeepsTheText)
 {
-    fake::FakeDesktop desktop;
-    Form1 form(desktop.window(), desktop);
-    desktop.load();
+    LoadedWindow loaded;
+    fake::FakeDesktop& desktop = loaded.desktop;
     desktop.click("DirencB");
     ASSERT_EQ(desktop.label("DirencD").setText("12 "), Status::ok);
     desktop.advance(1s);

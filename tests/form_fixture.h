@@ -29,6 +29,13 @@ inline constexpr PanelNames kaosPanel{"KAOS", "KaosB", "KaosD", "KaosT", 44};
 inline constexpr PanelNames depremPanel{"DEPREM", "DepremB", "DepremD", "DepremT", 39};
 inline constexpr PanelNames direncPanel{"DIRENC", "DirencB", "DirencD", "DirencT", 299};
 
+// Form1 on its own desktop, loaded; for tests that need several fresh windows.
+struct LoadedWindow {
+    LoadedWindow() : form(desktop.window(), desktop) { desktop.load(); }
+    fake::FakeDesktop desktop;
+    Form1 form;
+};
+
 class FormTest : public ::testing::Test {
 protected:
     FormTest() : form(desktop.window(), desktop) { desktop.load(); }

@@ -68,9 +68,8 @@ TEST(Form1Wiring, EachLabelStartsOrStopsItsOwnPanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click);
-        fake::FakeDesktop desktop;
-        Form1 form(desktop.window(), desktop);
-        desktop.load();
+        LoadedWindow loaded;
+        fake::FakeDesktop& desktop = loaded.desktop;
         for (const char* label : c.before)
             ASSERT_TRUE(desktop.click(label));
         std::set<std::string> runningBefore;
