@@ -53,6 +53,20 @@ void startBoth(fake::FakeDesktop& d)
 }
 
 void clickKaosTitle(fake::FakeDesktop& d) { d.click("KaosB"); }
+// Stops DEPREM and then KAOS, so the second stop runs StopRule with the partner stopped.
+void stopDepremThenKaos(fake::FakeDesktop& d)
+{
+    d.click("DepremD");
+    d.click("KaosD");
+}
+// What StopCountdown of KAOS has done by the time its StopRule runs.
+void kaosStopped(Snapshot& s)
+{
+    s.kaosTitle = true;
+    s.kaosCount = false;
+    s.kaosRuns = false;
+    s.kaosText = "44";
+}
 void clickKaosCount(fake::FakeDesktop& d) { d.click("KaosD"); }
 void nothing(fake::FakeDesktop&) {}
 
@@ -83,29 +97,12 @@ const FaultCase faultCases[] = {
          s.kaosCount = false;
          s.kaosRuns = false;
      }},
-    {"stop rule: switching the monitor off fails", startBoth, "Esit", Operation::writeEnabled, 0,
-     [](fake::FakeDesktop& d) {
-         d.click("DepremD");
-         d.click("KaosD");
-     },
+    {"stop rule: switching the monitor off fails", startBoth, "Esit", Operation::writeEnabled, 0, stopDepremThenKaos,
+     "KaosD.Click", kaosStopped},
+    {"stop rule: painting black fails", startBoth, "Form1", Operation::writeBackground, 0, stopDepremThenKaos,
      "KaosD.Click",
      [](Snapshot& s) {
-         s.kaosTitle = true;
-         s.kaosCount = false;
-         s.kaosRuns = false;
-         s.kaosText = "44";
-     }},
-    {"stop rule: painting black fails", startBoth, "Form1", Operation::writeBackground, 0,
-     [](fake::FakeDesktop& d) {
-         d.click("DepremD");
-         d.click("KaosD");
-     },
-     "KaosD.Click",
-     [](Snapshot& s) {
-         s.kaosTitle = true;
-         s.kaosCount = false;
-         s.kaosRuns = false;
-         s.kaosText = "44";
+         kaosStopped(s);
          s.monitorOn = false;
      }},
     {"tick: writing the new count fails", clickKaosTitle, "KaosD", Operation::writeText, 0,

@@ -23,12 +23,10 @@ std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
 
 bool TickSchedule::takeDueTick(TimePoint now)
 {
-    if (!anchor_ || interval_ <= Duration::zero())
+    const auto due = nextDue();
+    if (!due || now < *due)
         return false;
-    const TimePoint due = *anchor_ + (delivered_ + 1) * interval_;
-    if (now < due)
-        return false;
-    const std::int64_t overdue = (now - due) / interval_ + 1;  // this tick and every later one already due
+    const std::int64_t overdue = (now - *due) / interval_ + 1;  // this tick and every later one already due
     if (overdue > maxBacklog) {
         anchor_ = now;
         delivered_ = 0;

@@ -76,14 +76,6 @@ Status FakeTimer::setEnabled(bool enabled)
     return Status::ok;
 }
 
-std::optional<Duration> FakeTimer::nextDue() const
-{
-    const auto due = schedule_.nextDue();
-    if (!due)
-        return std::nullopt;
-    return *due - (desktop_.now() - desktop_.elapsed());
-}
-
 // ---- FakeWindow
 
 Status FakeWindow::setBackground(Colour colour)

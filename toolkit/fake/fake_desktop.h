@@ -76,7 +76,6 @@ public:
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
 
     bool isEnabled() const { return schedule_.enabled(); }
-    std::optional<Duration> nextDue() const;
     bool hasTimerHandler() const { return static_cast<bool>(tick_); }
     TickSchedule& schedule() { return schedule_; }
     const EventHandler& tickHandler() const { return tick_; }
