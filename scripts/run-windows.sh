@@ -11,8 +11,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 ensure_i386
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+cmake --workflow --preset windows-program
 # Skips the offers to install .NET and the browser engine when Wine makes a new prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 exec wine build/windows/app/win32/SaYaCoMaNYa_v1.0.exe

@@ -7,6 +7,5 @@ cd "$(dirname "$0")/.."
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
     qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev \
     libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target sayacomanya
+cmake --workflow --preset linux-program
 exec build/linux/app/qt/sayacomanya "$@"

@@ -6,9 +6,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}"
 
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in ci asan; do
     echo "==> core: $preset"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-    ctest --preset "$preset" -j "$(nproc)"
+    cmake --workflow --preset "$preset"
 done

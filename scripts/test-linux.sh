@@ -13,9 +13,8 @@ ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
     xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox
 
 echo "==> linux: build and unit tests"
-cmake --preset linux >/dev/null
-cmake --build --preset linux
-ctest --preset linux -j "$(nproc)"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset linux
 
 echo "==> linux: install and package"
 stage=$(mktemp -d /tmp/sayac-install.XXXXXX)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the 32-bit Windows program (shipped and fault-injecting builds) and its test tools
-# with mingw-w64, then runs the end-to-end checks under Wine on a private X display, in a
-# fresh Wine prefix that is removed afterwards. Installs what is missing from Debian's packages.
+# In a fresh Wine prefix on a private X display (both removed afterwards): builds the 32-bit
+# Windows program, its fault-injecting twin and its test tools with mingw-w64, runs the
+# backend's unit tests under Wine through ctest, then the end-to-end checks. Installs what is
+# missing from Debian's packages.
 #   SAYAC_KEEP_SCREENSHOTS=1   also copies the screenshots of the main states to docs/screenshots/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,15 +17,6 @@ echo "==> the icon generator reproduces the committed icon"
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
 python3 resources/icon/generate_icon.py "$work/icon"
 diff -r --exclude=generate_icon.py --exclude=__pycache__ "$work/icon" resources/icon
-
-echo "==> building the Windows program"
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-cmake --preset windows-faulty >/dev/null
-cmake --build --preset windows-faulty
-cmake -S tests/windows -B build/windows-tests -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    --toolchain "$PWD/cmake/toolchains/mingw-w64-i686.cmake" >/dev/null
-cmake --build build/windows-tests
 
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
@@ -44,12 +36,12 @@ wine_started=1
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-echo "==> backend unit tests"
-wine build/windows-tests/backend_test.exe | tr -d '\r'
+echo "==> building the Windows program and its test tools; the backend's unit tests under Wine"
+cmake --workflow --preset windows
 
 export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
-export SAYAC_FAULTY_EXE=build/windows-faulty/app/win32/SaYaCoMaNYa_v1.0.exe
-export SAYAC_PROBE=build/windows-tests/sayac_probe.exe
+export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe
+export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
 

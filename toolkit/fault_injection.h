@@ -1,17 +1,17 @@
 #pragma once
 
-// Test-only failures for the backends, compiled in only with SAYAC_FAULT_INJECTION, into test
-// builds that are never shipped or installed: the first count written to KaosD fails, so
-// starting KAOS ends the program with a toolkit error on its first tick.
+// Test-only failures for the backends. Only a backend's test twin (never shipped or installed)
+// is built with SAYAC_FAULTY_LABEL, the name of one label: the first text written to it fails,
+// so the program ends with a toolkit error the first time it writes that label.
 
 #include <string_view>
 
 namespace sayac {
 
-#ifdef SAYAC_FAULT_INJECTION
+#ifdef SAYAC_FAULTY_LABEL
 constexpr bool textWriteFails(std::string_view label, int earlierWrites)
 {
-    return label == "KaosD" && earlierWrites == 0;
+    return label == SAYAC_FAULTY_LABEL && earlierWrites == 0;
 }
 #else
 constexpr bool textWriteFails(std::string_view, int) { return false; }

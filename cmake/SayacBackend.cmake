@@ -1,0 +1,19 @@
+# sayac_add_backend(<name> SOURCES <file>... [PUBLIC <item>...] [PRIVATE <item>...])
+#   A toolkit backend: a static library on the seam (sayac_toolkit). Where the tests are built
+#   it has a twin, <name>_faulty, in which the label named by SAYAC_FAULTY_LABEL fails its first
+#   text write; test programs are made on it, it is never shipped or installed.
+function(sayac_add_backend name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;PUBLIC;PRIVATE")
+    set(libraries ${name})
+    if(SAYAC_BUILD_TESTS)
+        list(APPEND libraries ${name}_faulty)
+    endif()
+    foreach(library IN LISTS libraries)
+        add_library(${library} STATIC ${arg_SOURCES})
+        target_link_libraries(${library} PUBLIC sayac_toolkit ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+        sayac_warnings(${library})
+    endforeach()
+    if(SAYAC_BUILD_TESTS)
+        target_compile_definitions(${name}_faulty PRIVATE SAYAC_FAULTY_LABEL="${SAYAC_FAULTY_LABEL}")
+    endif()
+endfunction()
