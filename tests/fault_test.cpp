@@ -1,7 +1,9 @@
 #include "form_fixture.h"
 #include "toolkit/runtime_error.h"
 
+#include <cctype>
 #include <functional>
+#include <string_view>
 
 namespace sayac {
 namespace {
@@ -167,10 +169,29 @@ TEST_P(Fault, StopsTheHandlerThereKeepsEarlierStepsAndEndsTheProgram)
     EXPECT_EQ(desktop.events().size(), events);
 }
 
+// "start rule: reading the partner's timer fails" -> StartRuleReadingThePartnersTimerFails; a minus
+// sign before a digit reads "Minus".
+std::string testNameOf(std::string_view what)
+{
+    std::string name;
+    bool wordStart = true;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        const auto c = static_cast<unsigned char>(what[i]);
+        if (std::isalnum(c)) {
+            name += static_cast<char>(wordStart ? std::toupper(c) : c);
+            wordStart = false;
+        } else if (c == '-' && i + 1 < what.size() && std::isdigit(static_cast<unsigned char>(what[i + 1]))) {
+            name += "Minus";
+            wordStart = false;
+        } else if (c != '\'') {
+            wordStart = true;
+        }
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStep, Fault, ::testing::ValuesIn(faultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param) {
-                             return "case" + std::to_string(param.index);
-                         });
+                         [](const ::testing::TestParamInfo<FaultCase>& param) { return testNameOf(param.param.what); });
 
 TEST(FaultAtStartUp, ReadingTheHandleFailsInLoad)
 {
