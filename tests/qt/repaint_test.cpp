@@ -118,8 +118,7 @@ private slots:
         QFETCH(bool, red);
         QFETCH(bool, repaints);
 
-        Label& count = *program->window.labels().at(6);
-        QCOMPARE(count.name(), std::string_view("KaosD"));
+        Label& count = program->seamLabel("KaosD");
         QCOMPARE(count.setText(text.toStdString()), Status::ok);
         QCOMPARE(count.setTextColour(red ? colours::red : colours::cyan), Status::ok);
         settle();

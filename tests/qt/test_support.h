@@ -13,6 +13,9 @@
 #include <QString>
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace sayac::qt::test {
@@ -50,12 +53,22 @@ struct Program {
         window.widget().show();
     }
 
+    // The label widget of that name.
     LabelWidget& label(const char* name)
     {
         auto* found = window.widget().findChild<LabelWidget*>(QString::fromLatin1(name));
         if (!found)
             throw std::runtime_error(std::string("no label widget ") + name);
         return *found;
+    }
+
+    // The seam's label of that name, as Form1 holds it.
+    QtLabel& seamLabel(std::string_view name)
+    {
+        for (const auto& label : window.labels())
+            if (label->name() == name)
+                return *label;
+        throw std::runtime_error("no label " + std::string(name));
     }
 
     QtTimer& timer(std::string_view name)

@@ -154,9 +154,7 @@ private slots:
     void hiddenLabelsTakeNoClick()
     {
         // Both labels of the KAOS panel hidden: nothing there takes the click.
-        Label& title = *program->window.labels().at(3);
-        QCOMPARE(title.name(), std::string_view("KaosB"));
-        QCOMPARE(title.setVisible(false), Status::ok);
+        QCOMPARE(program->seamLabel("KaosB").setVisible(false), Status::ok);
         const QPoint kaos = centreOf(program->label("KaosB"));
 
         clickAt(program->window.widget(), kaos);
