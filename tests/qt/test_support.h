@@ -11,6 +11,7 @@
 #include "toolkit/qt/window_stacking.h"
 
 #include <QString>
+#include <QTest>
 
 #include <chrono>
 #include <stdexcept>
@@ -51,6 +52,16 @@ struct Program {
     {
         window.load();
         window.widget().show();
+    }
+
+    // Whether the platform has put the window on screen; a test that clicks or grabs waits for it.
+    bool exposed() { return QTest::qWaitForWindowExposed(&window.widget()); }
+
+    // A left click at the middle of the label's place, through the platform window, so Qt finds
+    // the label under the pointer as for a real click: whichever of a panel's two is shown.
+    void click(const char* name)
+    {
+        QTest::mouseClick(window.widget().windowHandle(), Qt::LeftButton, {}, label(name).geometry().center());
     }
 
     // The label widget of that name.
