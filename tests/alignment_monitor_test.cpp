@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing_support;
 
-// ---- Worked values: the band between the two counts
+// ---- The band: light blue while KAOS's count minus DEPREM's lies strictly between -7 and 10
 
 struct Sample {
     const char* kaos;
@@ -34,7 +34,7 @@ TEST_P(Band, PaintsFromTheDifference)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedValues, Band,
+    AroundTheEdges, Band,
     ::testing::Values(Sample{"44", "39", colours::lightBlue}, Sample{"44", "35", colours::lightBlue},
                       Sample{"44", "34", colours::black}, Sample{"30", "36", colours::lightBlue},
                       Sample{"30", "37", colours::black}, Sample{"0", "0", colours::lightBlue},
@@ -155,7 +155,7 @@ TEST_F(Monitor, ACreditClickInBothKeepsTheMonitorsPhase)
     EXPECT_EQ(desktop.backgroundWrites().size(), writes + 1) << "checks stay on the 100 ms grid";
 }
 
-// ---- The state and transition table of KAOS, DEPREM and the monitor
+// ---- The states of KAOS, DEPREM and the monitor, and what each click does in each
 
 enum class State { idle, kaosAlone, depremAlone, both, kaosHeld, depremHeld };
 
@@ -230,7 +230,7 @@ const Transition transitions[] = {
     {State::depremHeld, "Label1", State::kaosAlone},
 };
 
-TEST(MonitorStates, EveryTransitionOfTheTable)
+TEST(MonitorStates, EveryClickInEveryState)
 {
     for (const Transition& t : transitions) {
         const StateRow& from = rowOf(t.from);
