@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ public:
     std::int32_t lastResult = -100;
 };
 
+template <typename Control>
+Control& named(const std::vector<std::unique_ptr<Control>>& controls, std::string_view name)
+{
+    for (const auto& control : controls)
+        if (control->name() == name)
+            return *control;
+    throw std::runtime_error("no control " + std::string(name));
+}
+
 // Form1 on the Qt backend, loaded and shown as the program does it, on a clock that stands
 // still unless a test moves it.
 struct Program {
@@ -73,22 +83,9 @@ struct Program {
         return *found;
     }
 
-    // The seam's label of that name, as Form1 holds it.
-    QtLabel& seamLabel(std::string_view name)
-    {
-        for (const auto& label : window.labels())
-            if (label->name() == name)
-                return *label;
-        throw std::runtime_error("no label " + std::string(name));
-    }
-
-    QtTimer& timer(std::string_view name)
-    {
-        for (const auto& timer : window.timers())
-            if (timer->name() == name)
-                return *timer;
-        throw std::runtime_error("no timer " + std::string(name));
-    }
+    // The seam's label and timer of that name, as Form1 holds them.
+    QtLabel& seamLabel(std::string_view name) { return named(window.labels(), name); }
+    QtTimer& timer(std::string_view name) { return named(window.timers(), name); }
 
     ManualClock clock;
     RecordingHost host;
