@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace sayac {
@@ -9,7 +10,7 @@ namespace {
 
 using namespace testing_support;
 
-// ---- Worked values: the band between the two counts
+// ---- The band: light blue while KAOS's count minus DEPREM's lies strictly between -7 and 10
 
 struct Sample {
     const char* kaos;
@@ -33,7 +34,7 @@ TEST_P(Band, PaintsFromTheDifference)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedValues, Band,
+    AroundTheEdges, Band,
     ::testing::Values(Sample{"44", "39", colours::lightBlue}, Sample{"44", "35", colours::lightBlue},
                       Sample{"44", "34", colours::black}, Sample{"30", "36", colours::lightBlue},
                       Sample{"30", "37", colours::black}, Sample{"0", "0", colours::lightBlue},
@@ -154,34 +155,7 @@ TEST_F(Monitor, ACreditClickInBothKeepsTheMonitorsPhase)
     EXPECT_EQ(desktop.backgroundWrites().size(), writes + 1) << "checks stay on the 100 ms grid";
 }
 
-TEST_F(Monitor, DirencNeverTouchesTheMonitorOrTheBackground)
-{
-    // In every monitor state, start DİRENÇ, let it run through a wrap and stop it.
-    const std::vector<std::vector<const char*>> toState = {
-        {}, {"KaosB"}, {"DepremB"}, {"KaosB", "DepremB"}, {"KaosB", "DepremB", "KaosD"},
-        {"KaosB", "DepremB", "DepremD"},
-    };
-    for (const auto& path : toState) {
-        LoadedWindow loaded;
-        fake::FakeDesktop& local = loaded.desktop;
-        for (const char* label : path)
-            ASSERT_TRUE(local.click(label));
-        const bool monitorWasOn = local.timer("Esit").isEnabled();
-        local.advance(250ms);
-        ASSERT_TRUE(local.click("DirencB"));
-        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
-        local.advance(301s);
-        ASSERT_TRUE(local.click("DirencD"));
-        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
-        for (const auto& write : local.backgroundWrites())
-            EXPECT_EQ(write.event, "Esit.Timer") << "only the monitor's checks paint";
-        if (!monitorWasOn) {
-            EXPECT_TRUE(local.backgroundWrites().empty());
-        }
-    }
-}
-
-// ---- The state and transition table of KAOS, DEPREM and the monitor
+// ---- The states of KAOS, DEPREM and the monitor, and what each click does in each
 
 enum class State { idle, kaosAlone, depremAlone, both, kaosHeld, depremHeld };
 
@@ -190,37 +164,28 @@ struct Observed {
     friend bool operator==(const Observed&, const Observed&) = default;
 };
 
-Observed expectedOf(State state)
-{
-    switch (state) {
-    case State::idle: return {false, false, false};
-    case State::kaosAlone: return {true, false, false};
-    case State::depremAlone: return {false, true, false};
-    case State::both: return {true, true, true};
-    case State::kaosHeld: return {false, true, true};
-    case State::depremHeld: return {true, false, true};
-    }
-    return {};
-}
+struct StateRow {
+    State state;
+    const char* name;
+    Observed observed;
+    std::vector<const char*> path;  // the clicks that reach it from Idle; in Both a first check paints light blue
+};
 
-const char* nameOf(State state)
-{
-    constexpr const char* names[] = {"Idle", "KAOS alone", "DEPREM alone", "Both", "KAOS held", "DEPREM held"};
-    return names[static_cast<int>(state)];
-}
+const StateRow states[] = {
+    {State::idle, "Idle", {false, false, false}, {}},
+    {State::kaosAlone, "KAOS alone", {true, false, false}, {"KaosB"}},
+    {State::depremAlone, "DEPREM alone", {false, true, false}, {"DepremB"}},
+    {State::both, "Both", {true, true, true}, {"KaosB", "DepremB"}},
+    {State::kaosHeld, "KAOS held", {false, true, true}, {"KaosB", "DepremB", "KaosD"}},
+    {State::depremHeld, "DEPREM held", {true, false, true}, {"KaosB", "DepremB", "DepremD"}},
+};
 
-// The clicks that reach each state from Idle, with a first check painting light blue in Both.
-std::vector<const char*> pathTo(State state)
+const StateRow& rowOf(State state)
 {
-    switch (state) {
-    case State::idle: return {};
-    case State::kaosAlone: return {"KaosB"};
-    case State::depremAlone: return {"DepremB"};
-    case State::both: return {"KaosB", "DepremB"};
-    case State::kaosHeld: return {"KaosB", "DepremB", "KaosD"};
-    case State::depremHeld: return {"KaosB", "DepremB", "DepremD"};
-    }
-    return {};
+    for (const StateRow& row : states)
+        if (row.state == state)
+            return row;
+    throw std::logic_error("a state without a row");
 }
 
 enum class Paint { black, untouched };
@@ -265,13 +230,14 @@ const Transition transitions[] = {
     {State::depremHeld, "Label1", State::kaosAlone},
 };
 
-TEST(MonitorStates, EveryTransitionOfTheTable)
+TEST(MonitorStates, EveryClickInEveryState)
 {
     for (const Transition& t : transitions) {
-        SCOPED_TRACE(::testing::Message() << nameOf(t.from) << " + click " << t.click);
+        const StateRow& from = rowOf(t.from);
+        SCOPED_TRACE(::testing::Message() << from.name << " + click " << t.click);
         LoadedWindow loaded;
         fake::FakeDesktop& desktop = loaded.desktop;
-        for (const char* label : pathTo(t.from)) {
+        for (const char* label : from.path) {
             ASSERT_TRUE(desktop.click(label));
             desktop.advance(150ms);  // let a running monitor paint
         }
@@ -279,7 +245,7 @@ TEST(MonitorStates, EveryTransitionOfTheTable)
             return Observed{desktop.timer("KaosT").isEnabled(), desktop.timer("DepremT").isEnabled(),
                             desktop.timer("Esit").isEnabled()};
         };
-        ASSERT_EQ(observe(), expectedOf(t.from));
+        ASSERT_EQ(observe(), from.observed);
         const Colour before = desktop.window().background();
         const std::size_t writesBefore = desktop.backgroundWrites().size();
         const std::size_t eventsBefore = desktop.events().size();
@@ -288,16 +254,41 @@ TEST(MonitorStates, EveryTransitionOfTheTable)
         EXPECT_EQ(taken, t.to.has_value());
         if (!t.to) {
             EXPECT_EQ(desktop.events().size(), eventsBefore) << "a hidden label takes no click";
-            EXPECT_EQ(observe(), expectedOf(t.from));
+            EXPECT_EQ(observe(), from.observed);
             continue;
         }
-        EXPECT_EQ(observe(), expectedOf(*t.to)) << "expected " << nameOf(*t.to);
+        const StateRow& to = rowOf(*t.to);
+        EXPECT_EQ(observe(), to.observed) << "expected " << to.name;
         if (t.paint == Paint::black) {
             ASSERT_EQ(desktop.backgroundWrites().size(), writesBefore + 1);
             EXPECT_EQ(desktop.window().background(), colours::black);
         } else {
             EXPECT_EQ(desktop.backgroundWrites().size(), writesBefore) << "a click paints only through StopRule";
             EXPECT_EQ(desktop.window().background(), before);
+        }
+    }
+}
+
+TEST_F(Monitor, DirencNeverTouchesTheMonitorOrTheBackground)
+{
+    // In every monitor state, start DİRENÇ, let it run through a wrap and stop it.
+    for (const StateRow& state : states) {
+        SCOPED_TRACE(state.name);
+        LoadedWindow loaded;
+        fake::FakeDesktop& local = loaded.desktop;
+        for (const char* label : state.path)
+            ASSERT_TRUE(local.click(label));
+        const bool monitorWasOn = local.timer("Esit").isEnabled();
+        local.advance(250ms);
+        ASSERT_TRUE(local.click("DirencB"));
+        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
+        local.advance(301s);
+        ASSERT_TRUE(local.click("DirencD"));
+        EXPECT_EQ(local.timer("Esit").isEnabled(), monitorWasOn);
+        for (const auto& write : local.backgroundWrites())
+            EXPECT_EQ(write.event, "Esit.Timer") << "only the monitor's checks paint";
+        if (!monitorWasOn) {
+            EXPECT_TRUE(local.backgroundWrites().empty());
         }
     }
 }

@@ -11,8 +11,9 @@ std::string panelName(const ::testing::TestParamInfo<PanelNames>& param) { retur
 
 class PanelCycle : public FormTest, public ::testing::WithParamInterface<PanelNames> {};
 
-// One row a second: what the count label shows just after each tick of two whole cycles.
-TEST_P(PanelCycle, FollowsTheCycleTable)
+// Every second of two whole cycles: what the count label shows just after each tick, its colour
+// and whether it beeped.
+TEST_P(PanelCycle, CountsThroughTwoWholeCycles)
 {
     const PanelNames& p = GetParam();
     const int start = p.start;

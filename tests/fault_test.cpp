@@ -1,7 +1,11 @@
 #include "form_fixture.h"
 #include "toolkit/runtime_error.h"
 
+#include <cctype>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace sayac {
 namespace {
@@ -167,10 +171,29 @@ TEST_P(Fault, StopsTheHandlerThereKeepsEarlierStepsAndEndsTheProgram)
     EXPECT_EQ(desktop.events().size(), events);
 }
 
+// "start rule: reading the partner's timer fails" -> StartRuleReadingThePartnersTimerFails; a minus
+// sign before a digit reads "Minus".
+std::string testNameOf(std::string_view what)
+{
+    std::string name;
+    bool wordStart = true;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        const auto c = static_cast<unsigned char>(what[i]);
+        if (std::isalnum(c)) {
+            name += static_cast<char>(wordStart ? std::toupper(c) : c);
+            wordStart = false;
+        } else if (c == '-' && i + 1 < what.size() && std::isdigit(static_cast<unsigned char>(what[i + 1]))) {
+            name += "Minus";
+            wordStart = false;
+        } else if (c != '\'') {
+            wordStart = true;
+        }
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStep, Fault, ::testing::ValuesIn(faultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param) {
-                             return "case" + std::to_string(param.index);
-                         });
+                         [](const ::testing::TestParamInfo<FaultCase>& param) { return testNameOf(param.param.what); });
 
 TEST(FaultAtStartUp, ReadingTheHandleFailsInLoad)
 {
@@ -199,47 +222,58 @@ TEST(FaultAtStartUp, AControlThatCannotBeMadeRaises)
 // Count texts the panels never write, put there to reach the arithmetic and conversion errors.
 TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
 {
+    struct Written {
+        const char* label;
+        const char* text;
+    };
     struct Case {
-        const char* kaosText;
-        const char* depremText;
-        Duration until;  // 1 s reaches KAOS's tick; 100 ms only the monitor's check
+        std::vector<const char*> titles;  // the panels started
+        std::vector<Written> written;     // then put on their count labels
+        Duration until;                   // 1 s reaches the panels' ticks; 100 ms only the monitor's check
         ErrorCode expected;
         const char* event;
+        std::optional<Written> stays;  // a label that must still show that text
+        const char* reportHolds;       // nullptr: the report is not looked at
+        bool checkStopsBeforePainting;
     };
     const Case cases[] = {
-        {"KAOS", "39", 100ms, ErrorCode::notANumber, "Esit.Timer"},
-        {"", "39", 100ms, ErrorCode::notANumber, "Esit.Timer"},
-        {"1.7e308", "-1.7e308", 100ms, ErrorCode::overflow, "Esit.Timer"},
-        {"44", "1e999", 100ms, ErrorCode::overflow, "Esit.Timer"},
+        {{"KaosB", "DepremB"}, {{"KaosD", "KAOS"}, {"DepremD", "39"}}, 100ms, ErrorCode::notANumber, "Esit.Timer",
+         std::nullopt, nullptr, true},
+        {{"KaosB", "DepremB"}, {{"KaosD", ""}, {"DepremD", "39"}}, 100ms, ErrorCode::notANumber, "Esit.Timer",
+         std::nullopt, nullptr, true},
+        {{"KaosB", "DepremB"}, {{"KaosD", "1.7e308"}, {"DepremD", "-1.7e308"}}, 100ms, ErrorCode::overflow,
+         "Esit.Timer", std::nullopt, nullptr, true},
+        {{"KaosB", "DepremB"}, {{"KaosD", "44"}, {"DepremD", "1e999"}}, 100ms, ErrorCode::overflow, "Esit.Timer",
+         std::nullopt, nullptr, true},
+        // A tick on a text that holds no number: the count is not lowered, the text stays.
+        {{"DirencB"}, {{"DirencD", "12 "}}, 1s, ErrorCode::notANumber, "DirencT.Timer",
+         Written{"DirencD", "12 "}, "Çalışma zamanı hatası 5", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kaosText);
+        ::testing::Message trace;
+        for (const Written& w : c.written)
+            trace << w.label << " \"" << w.text << "\" ";
+        SCOPED_TRACE(trace);
         LoadedWindow loaded;
         fake::FakeDesktop& desktop = loaded.desktop;
-        desktop.click("KaosB");
-        desktop.click("DepremB");
-        ASSERT_EQ(desktop.label("KaosD").setText(c.kaosText), Status::ok);
-        ASSERT_EQ(desktop.label("DepremD").setText(c.depremText), Status::ok);
+        for (const char* title : c.titles)
+            desktop.click(title);
+        for (const Written& w : c.written)
+            ASSERT_EQ(desktop.label(w.label).setText(w.text), Status::ok);
         desktop.advance(c.until);
         ASSERT_TRUE(desktop.ended());
         EXPECT_EQ(desktop.fatalError()->error.code(), c.expected);
         EXPECT_EQ(desktop.fatalError()->event, c.event);
-        EXPECT_TRUE(desktop.backgroundWrites().empty()) << "the check stops before painting";
+        if (c.checkStopsBeforePainting) {
+            EXPECT_TRUE(desktop.backgroundWrites().empty()) << "the check stops before painting";
+        }
+        if (c.stays) {
+            EXPECT_EQ(desktop.label(c.stays->label).shownText(), c.stays->text);
+        }
+        if (c.reportHolds) {
+            EXPECT_NE(desktop.fatalError()->error.report().find(c.reportHolds), std::string::npos);
+        }
     }
-}
-
-TEST(FaultInArithmetic, ATickOnATextThatHoldsNoNumberKeepsTheText)
-{
-    LoadedWindow loaded;
-    fake::FakeDesktop& desktop = loaded.desktop;
-    desktop.click("DirencB");
-    ASSERT_EQ(desktop.label("DirencD").setText("12 "), Status::ok);
-    desktop.advance(1s);
-    ASSERT_TRUE(desktop.ended());
-    EXPECT_EQ(desktop.fatalError()->error.code(), ErrorCode::notANumber);
-    EXPECT_EQ(desktop.fatalError()->event, "DirencT.Timer");
-    EXPECT_EQ(desktop.label("DirencD").shownText(), "12 ");
-    EXPECT_NE(desktop.fatalError()->error.report().find("Çalışma zamanı hatası 5"), std::string::npos);
 }
 
 }  // namespace

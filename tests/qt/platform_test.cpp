@@ -82,7 +82,7 @@ private slots:
     {
         Program program;
         MainWidget& window = program.window.widget();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(program.exposed());
         const QRect before = window.geometry();
         const auto handle = *program.window.handle();
 
@@ -126,14 +126,11 @@ private slots:
     void failingControlEndsTheProgram()
     {
         Program program;
-        MainWidget& window = program.window.widget();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QPoint kaos = program.label("KaosB").geometry().center();
-        const QPoint deprem = program.label("DepremB").geometry().center();
+        QVERIFY(program.exposed());
 
         // A label whose widget is gone fails every operation; KAOS's start shows its count first.
         delete &program.label("KaosD");
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, kaos);
+        program.click("KaosB");
 
         QCOMPARE(program.errors.size(), std::size_t(1));
         QCOMPARE(program.errors.front().number(), 1);
@@ -142,7 +139,7 @@ private slots:
         QCOMPARE(program.gate.exitStatus(), std::optional<int>(1));
 
         // Nothing more is delivered: DEPREM does not start.
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, deprem);
+        program.click("DepremB");
         QVERIFY(program.label("DepremB").isVisible());
         QVERIFY(!*program.timer("DepremT").enabled());
         QCOMPARE(program.errors.size(), std::size_t(1));

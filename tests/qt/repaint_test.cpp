@@ -64,11 +64,10 @@ private slots:
     void init()
     {
         program = std::make_unique<Program>();
-        QVERIFY(QTest::qWaitForWindowExposed(&program->window.widget()));
+        QVERIFY(program->exposed());
         // KAOS shown running: its count label is on screen. The clock stands still, so no tick
         // repaints anything behind the test's back.
-        QTest::mouseClick(program->window.widget().windowHandle(), Qt::LeftButton, {},
-                          program->label("KaosB").geometry().center());
+        program->click("KaosB");
         QVERIFY(program->label("KaosD").isVisible());
         settle();
         log = std::make_unique<PaintLog>(program->window.widget());
@@ -118,8 +117,7 @@ private slots:
         QFETCH(bool, red);
         QFETCH(bool, repaints);
 
-        Label& count = *program->window.labels().at(6);
-        QCOMPARE(count.name(), std::string_view("KaosD"));
+        Label& count = program->seamLabel("KaosD");
         QCOMPARE(count.setText(text.toStdString()), Status::ok);
         QCOMPARE(count.setTextColour(red ? colours::red : colours::cyan), Status::ok);
         settle();

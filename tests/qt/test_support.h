@@ -11,8 +11,13 @@
 #include "toolkit/qt/window_stacking.h"
 
 #include <QString>
+#include <QTest>
 
 #include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace sayac::qt::test {
@@ -41,6 +46,15 @@ public:
     std::int32_t lastResult = -100;
 };
 
+template <typename Control>
+Control& named(const std::vector<std::unique_ptr<Control>>& controls, std::string_view name)
+{
+    for (const auto& control : controls)
+        if (control->name() == name)
+            return *control;
+    throw std::runtime_error("no control " + std::string(name));
+}
+
 // Form1 on the Qt backend, loaded and shown as the program does it, on a clock that stands
 // still unless a test moves it.
 struct Program {
@@ -50,6 +64,17 @@ struct Program {
         window.widget().show();
     }
 
+    // Whether the platform has put the window on screen; a test that clicks or grabs waits for it.
+    bool exposed() { return QTest::qWaitForWindowExposed(&window.widget()); }
+
+    // A left click at the middle of the label's place, through the platform window, so Qt finds
+    // the label under the pointer as for a real click: whichever of a panel's two is shown.
+    void click(const char* name)
+    {
+        QTest::mouseClick(window.widget().windowHandle(), Qt::LeftButton, {}, label(name).geometry().center());
+    }
+
+    // The label widget of that name.
     LabelWidget& label(const char* name)
     {
         auto* found = window.widget().findChild<LabelWidget*>(QString::fromLatin1(name));
@@ -58,13 +83,9 @@ struct Program {
         return *found;
     }
 
-    QtTimer& timer(std::string_view name)
-    {
-        for (const auto& timer : window.timers())
-            if (timer->name() == name)
-                return *timer;
-        throw std::runtime_error("no timer " + std::string(name));
-    }
+    // The seam's label and timer of that name, as Form1 holds them.
+    QtLabel& seamLabel(std::string_view name) { return named(window.labels(), name); }
+    QtTimer& timer(std::string_view name) { return named(window.timers(), name); }
 
     ManualClock clock;
     RecordingHost host;

@@ -40,7 +40,7 @@ private slots:
     void init()
     {
         program = std::make_unique<Program>();
-        QVERIFY(QTest::qWaitForWindowExposed(&program->window.widget()));
+        QVERIFY(program->exposed());
     }
     void cleanup() { program.reset(); }
 
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QStringList, running);
 
         for (const QString& name : clicks)
-            clickAt(program->window.widget(), centreOf(program->label(name.toLatin1().constData())));
+            program->click(name.toLatin1().constData());
 
         for (const char* name : {"KaosB", "KaosD", "DepremB", "DepremD", "DirencB", "DirencD"})
             QVERIFY2(program->label(name).isVisible() == shown.contains(QLatin1String(name)), name);
@@ -154,12 +154,9 @@ private slots:
     void hiddenLabelsTakeNoClick()
     {
         // Both labels of the KAOS panel hidden: nothing there takes the click.
-        Label& title = *program->window.labels().at(3);
-        QCOMPARE(title.name(), std::string_view("KaosB"));
-        QCOMPARE(title.setVisible(false), Status::ok);
-        const QPoint kaos = centreOf(program->label("KaosB"));
+        QCOMPARE(program->seamLabel("KaosB").setVisible(false), Status::ok);
 
-        clickAt(program->window.widget(), kaos);
+        program->click("KaosB");
 
         QVERIFY(!program->label("KaosD").isVisible());
         QVERIFY(!*program->timer("KaosT").enabled());
@@ -202,8 +199,8 @@ private slots:
         QCOMPARE(colourAt(centreOf(program->label("KaosB")) + QPoint(30, 0)), lightBlue);  // the title's own
 
         // KAOS 44 and DEPREM 39 lie within the window: light blue at the monitor's next tick.
-        clickAt(window, centreOf(program->label("KaosB")));
-        clickAt(window, centreOf(program->label("DepremB")));
+        program->click("KaosB");
+        program->click("DepremB");
         program->clock.advance(std::chrono::milliseconds(100));
         QTRY_COMPARE(window.background(), lightBlue);
         const QImage running = window.grab().toImage();
@@ -213,8 +210,8 @@ private slots:
         QCOMPARE(running.pixelColor(program->label("KaosD").geometry().topLeft() + QPoint(2, 2)), lightBlue);
 
         // Stopping both switches the monitor off and makes the window black again.
-        clickAt(window, centreOf(program->label("DepremD")));
-        clickAt(window, centreOf(program->label("KaosD")));
+        program->click("DepremD");
+        program->click("KaosD");
         const QImage stopped = window.grab().toImage();
         for (const QPoint at : freeStrips)
             QCOMPARE(stopped.pixelColor(at), black);
