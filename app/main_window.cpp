@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "control_table.h"
+#include "toolkit/checked.h"
 #include "toolkit/runtime_error.h"
 #include "topmost.h"
 

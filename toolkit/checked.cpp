@@ -1,7 +1,6 @@
 #include "checked.h"
 
 #include "runtime_error.h"
-#include "toolkit.h"
 
 namespace sayac {
 namespace {

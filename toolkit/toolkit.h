@@ -5,6 +5,10 @@
 //
 // Every label, timer and window operation reports whether it succeeded; the caller tests it
 // (see checked.h) and a failure raises a RuntimeError.
+//
+// Names that the window's design gives (Form1, Module1, KaosB_Click, StartRule, SystemBeep,
+// SetWindowPos, IntegerToText, ...) keep their spelling, so code and design read alike;
+// every other name is camelCase.
 
 #include "colour.h"
 
@@ -124,6 +128,3 @@ public:
 };
 
 }  // namespace sayac
-
-#include "checked.h"
-#include "conversions.h"
