@@ -22,6 +22,7 @@ inline constexpr FontDesign titleFont{fontFamily, 14.25, boldWeight, turkishChar
 inline constexpr FontDesign countFont{fontFamily, 26.25, boldWeight, turkishCharset};
 
 inline constexpr WindowDesign form1{
+    .name = "Form1",
     .caption = "SaYaCoMaNYa - MoRPiXeLaT",
     .clientWidth = 4110,
     .clientHeight = 1320,

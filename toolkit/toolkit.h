@@ -64,6 +64,7 @@ struct TimerDesign {
 };
 
 struct WindowDesign {
+    std::string_view name;
     std::string_view caption;  // UTF-8
     int clientWidth = 0;       // twips
     int clientHeight = 0;      // twips
@@ -100,6 +101,7 @@ public:
 class Window {
 public:
     virtual ~Window() = default;
+    virtual std::string_view name() const = 0;
     virtual Status setBackground(Colour colour) = 0;
     virtual std::optional<NativeHandle> handle() const = 0;
     // Raised once, when the window and its controls exist and before any click or tick.

@@ -90,8 +90,9 @@ private:
 
 class FakeWindow final : public Window {
 public:
-    explicit FakeWindow(FakeDesktop& desktop) : desktop_(desktop) {}
+    FakeWindow(FakeDesktop& desktop, const WindowDesign& design) : desktop_(desktop), name_(design.name) {}
 
+    std::string_view name() const override { return name_; }
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
@@ -106,6 +107,7 @@ public:
 
 private:
     FakeDesktop& desktop_;
+    std::string name_;
     Colour background_ = colours::black;
     EventHandler load_;
 };
@@ -148,7 +150,8 @@ struct FatalRecord {
 
 class FakeDesktop final : public Host, public Clock {
 public:
-    FakeDesktop();
+    // A desktop with the one window of that design, not yet built on.
+    explicit FakeDesktop(const WindowDesign& window);
     FakeDesktop(const FakeDesktop&) = delete;
     FakeDesktop& operator=(const FakeDesktop&) = delete;
 

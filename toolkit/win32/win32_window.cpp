@@ -38,9 +38,9 @@ bool registerClass(HINSTANCE instance, WNDPROC procedure)
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-[[noreturn]] void raiseCreationFailure()
+[[noreturn]] void raiseCreationFailure(std::string_view window)
 {
-    throw RuntimeError(ErrorCode::toolkitFailure, "Form1 oluşturma");
+    throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, const C
       smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
 {
     if (!backgroundBrush_ || !registerClass(instance, &Win32Window::windowProc))
-        raiseCreationFailure();
+        raiseCreationFailure(design.name);
     const std::wstring caption = toUtf16(design.caption);
     ::CreateWindowExW(windowExStyle, className, caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_)
-        raiseCreationFailure();
+        raiseCreationFailure(design.name);
     if (largeIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     if (smallIcon_)
