@@ -4,15 +4,15 @@
 #include "app/control_table.h"
 #include "app/main_window.h"
 #include "toolkit/runtime_error.h"
+#include "toolkit/steady_clock.h"
 #include "toolkit/win32/error_box.h"
-#include "toolkit/win32/steady_clock.h"
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     using namespace sayac;
-    win32::SteadyClock clock;
+    SteadyClock clock;
     win32::Win32Host host;
     try {
         win32::Win32Window window(instance, design::form1, clock);
