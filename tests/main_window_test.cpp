@@ -137,7 +137,7 @@ TEST(SetTopMost, BothBranches)
         const auto& call = desktop.setWindowPosCalls()[0];
         EXPECT_EQ(call.window, 77);
         EXPECT_EQ(call.insertAfter, c.insertAfter);
-        EXPECT_EQ(call.flags, Module1::SWP_NOMOVE | Module1::SWP_NOSIZE);
+        EXPECT_EQ(call.flags, Host::noMove | Host::noSize);
     }
 }
 

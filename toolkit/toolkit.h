@@ -113,6 +113,14 @@ public:
 
 class Host {
 public:
+    // SetWindowPos's insert-after handles and flags that the program passes, valued as user32's
+    // HWND_TOPMOST, HWND_NOTOPMOST, SWP_NOSIZE and SWP_NOMOVE. Those names are macros wherever
+    // <windows.h> is included, so here they have names of their own.
+    static constexpr NativeHandle topmost = -1;
+    static constexpr NativeHandle notTopmost = -2;
+    static constexpr std::uint32_t noSize = 0x0001;
+    static constexpr std::uint32_t noMove = 0x0002;
+
     virtual ~Host() = default;
     // The system's default alert sound. It never waits for the sound to end.
     virtual void SystemBeep() = 0;
