@@ -52,7 +52,7 @@ Status FakeLabel::setVisible(bool visible)
 // ---- FakeTimer
 
 FakeTimer::FakeTimer(FakeDesktop& desktop, const TimerDesign& design)
-    : desktop_(desktop), name_(design.name), interval_(design.interval), schedule_(design.interval)
+    : desktop_(desktop), name_(design.name), schedule_(design.interval)
 {
     if (design.enabled)
         schedule_.enable(desktop.now());

@@ -72,7 +72,7 @@ public:
     std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override;
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return interval_; }
+    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
 
     bool isEnabled() const { return schedule_.enabled(); }
@@ -83,7 +83,6 @@ public:
 private:
     FakeDesktop& desktop_;
     std::string name_;
-    std::chrono::milliseconds interval_;
     TickSchedule schedule_;
     EventHandler tick_;
 };
