@@ -22,6 +22,9 @@ inline constexpr FontDesign creditFont{fontFamily, 9.75, boldWeight, turkishChar
 inline constexpr FontDesign titleFont{fontFamily, 14.25, boldWeight, turkishCharset};
 inline constexpr FontDesign countFont{fontFamily, 26.25, boldWeight, turkishCharset};
 
+// What the program calls itself where it speaks for itself, as in its error report's caption.
+inline constexpr std::string_view programName = "SaYaCoMaNYa";
+
 inline constexpr WindowDesign form1{
     .name = "Form1",
     .caption = "SaYaCoMaNYa - MoRPiXeLaT",

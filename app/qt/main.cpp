@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     sayac::qt::QtHost host;
     QWidget* reportOwner = nullptr;
     sayac::qt::EventGate gate([&reportOwner](const sayac::RuntimeError& error) {
-        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::form1.caption),
+        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::programName),
                               QString::fromStdString(error.report()));
         QCoreApplication::exit(error.number());
     });

@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     SteadyClock clock;
     win32::Win32Host host;
     try {
-        win32::Win32Window window(instance, design::form1, clock);
+        win32::Win32Window window(instance, design::form1, design::programName, clock);
         Form1 form(window, host);
         if (!window.load())
             return window.exitStatus().value_or(0);
@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         return window.run();
     } catch (const RuntimeError& error) {
         // Making the window or its controls failed: nothing has been shown yet.
-        win32::showErrorBox(nullptr, error);
+        win32::showErrorBox(nullptr, design::programName, error);
         return error.number();
     }
 }

@@ -13,7 +13,6 @@ namespace sayac::win32 {
 
 namespace {
 
-constexpr const wchar_t* className = L"SaYaCoMaNYa.Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = 0;
 constexpr WORD iconResource = 1;
@@ -26,7 +25,7 @@ HICON loadIcon(HINSTANCE instance, int widthMetric, int heightMetric)
                                            ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), 0));
 }
 
-bool registerClass(HINSTANCE instance, WNDPROC procedure)
+bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -45,16 +44,19 @@ bool registerClass(HINSTANCE instance, WNDPROC procedure)
 
 }  // namespace
 
-Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, const Clock& clock)
-    : instance_(instance), design_(design), clock_(clock), background_(design.background),
+Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
+                         const Clock& clock)
+    : instance_(instance), design_(design), programName_(programName),
+      className_(toUtf16(std::string(programName) + "." + std::string(design.name))), clock_(clock),
+      background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
       largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
       smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
 {
-    if (!backgroundBrush_ || !registerClass(instance, &Win32Window::windowProc))
+    if (!backgroundBrush_ || !registerClass(instance, className_.c_str(), &Win32Window::windowProc))
         raiseCreationFailure(design.name);
     const std::wstring caption = toUtf16(design.caption);
-    ::CreateWindowExW(windowExStyle, className, caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    ::CreateWindowExW(windowExStyle, className_.c_str(), caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_)
         raiseCreationFailure(design.name);
@@ -71,7 +73,7 @@ Win32Window::~Win32Window()
     timers_.clear();
     labels_.clear();
     window_.reset();
-    ::UnregisterClassW(className, instance_);
+    ::UnregisterClassW(className_.c_str(), instance_);
 }
 
 void Win32Window::placeAtDesignPosition()
@@ -170,7 +172,7 @@ void Win32Window::endProgram(const RuntimeError& error)
     for (const auto& timer : timers_)
         timer->halt();
     const HWND owner = ::IsWindowVisible(window_.get()) ? window_.get() : nullptr;
-    showErrorBox(owner, error);
+    showErrorBox(owner, programName_, error);
     ::PostQuitMessage(error.number());
 }
 
