@@ -46,7 +46,7 @@ bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
 
 Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
                          const Clock& clock)
-    : instance_(instance), design_(design), programName_(programName),
+    : instance_(instance), name_(design.name), programName_(programName),
       className_(toUtf16(std::string(programName) + "." + std::string(design.name))), clock_(clock),
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
@@ -64,7 +64,8 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
         ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     if (smallIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    placeAtDesignPosition();
+    const TwipRect client{design.screenLeft, design.screenTop, design.clientWidth, design.clientHeight};
+    dpi_ = placeAtDesignPosition(window_.get(), client, windowStyle, windowExStyle, dpiFunctions_);
 }
 
 Win32Window::~Win32Window()
@@ -74,26 +75,6 @@ Win32Window::~Win32Window()
     labels_.clear();
     window_.reset();
     ::UnregisterClassW(className_.c_str(), instance_);
-}
-
-void Win32Window::placeAtDesignPosition()
-{
-    // The DPI of the monitor the window is on decides its size; where it first appeared does
-    // not matter, since it is moved before it is shown.
-    dpi_ = dpiFunctions_.dpiFor(window_.get());
-    const DpiScale scale(dpi_);
-    const PixelRect client = scale.pixels(TwipRect{design_.screenLeft, design_.screenTop, design_.clientWidth,
-                                                   design_.clientHeight});
-    const RECT frame = dpiFunctions_.windowRectFor({client.left, client.top, client.right, client.bottom},
-                                                   windowStyle, windowExStyle, dpi_);
-    const PixelRect placed = fitOnNearestMonitor({frame.left, frame.top, frame.right, frame.bottom});
-    ::SetWindowPos(window_.get(), nullptr, placed.left, placed.top, placed.width(), placed.height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    // Moving may have brought it onto a monitor of another DPI.
-    if (const int dpi = dpiFunctions_.dpiFor(window_.get()); dpi != dpi_) {
-        dpi_ = dpi;
-        placeAtDesignPosition();
-    }
 }
 
 Status Win32Window::setBackground(Colour colour)

@@ -33,7 +33,7 @@ public:
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    std::string_view name() const override { return design_.name; }
+    std::string_view name() const override { return name_; }
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
@@ -62,13 +62,12 @@ private:
     void onTimer(UINT_PTR id);
     void onDpiChanged(int dpi, const RECT& suggested);
 
-    void placeAtDesignPosition();
     void dispatch(const EventHandler& handler);
     void endProgram(const RuntimeError& error);
     Win32Label* labelById(int id) const;
 
     HINSTANCE instance_;
-    const WindowDesign& design_;
+    std::string name_;
     std::string programName_;
     std::wstring className_;
     const Clock& clock_;
