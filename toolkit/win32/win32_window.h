@@ -81,7 +81,9 @@ private:
     std::optional<int> exitStatus_;
     std::vector<std::unique_ptr<Win32Label>> labels_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
-    UniqueWindow window_;  // last: destroyed first, before the icons, brush and controls it uses
+    // The destructor destroys it after the controls on it and before unregistering its class;
+    // the brush and icons it uses outlive it.
+    UniqueWindow window_;
 };
 
 }  // namespace sayac::win32
