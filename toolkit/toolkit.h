@@ -28,7 +28,9 @@ using NativeHandle = std::intptr_t;
 
 using EventHandler = std::function<void()>;
 
-// Positions and sizes are in twips, 1440 to the inch.
+// Positions and sizes are in twips.
+inline constexpr int twipsPerInch = 1440;
+
 struct TwipRect {
     int left = 0;
     int top = 0;
