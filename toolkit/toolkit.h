@@ -66,7 +66,7 @@ struct TimerDesign {
 };
 
 struct WindowDesign {
-    std::string_view name;
+    std::string_view name;     // what error reports and events call the window
     std::string_view caption;  // UTF-8
     int clientWidth = 0;       // twips
     int clientHeight = 0;      // twips
