@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "control_table.h"
+#include "toolkit/checked.h"
 #include "toolkit/runtime_error.h"
 #include "topmost.h"
 
@@ -50,20 +51,26 @@ Control& findByName(const std::array<Control*, N>& controls, std::string_view na
 // Which handler each event runs; no other event of any control is handled.
 using ClickWiring = std::pair<std::string_view, void (Form1::*)()>;
 constexpr std::array<ClickWiring, 7> clickHandlers{{
-    {"KaosB", &Form1::KaosB_Click},
-    {"DepremB", &Form1::DepremB_Click},
-    {"DirencB", &Form1::DirencB_Click},
-    {"KaosD", &Form1::KaosD_Click},
-    {"DepremD", &Form1::DepremD_Click},
-    {"DirencD", &Form1::DirencD_Click},
-    {"Label1", &Form1::Label1_Click},
+    {design::kaos.titleLabel, &Form1::KaosB_Click},
+    {design::deprem.titleLabel, &Form1::DepremB_Click},
+    {design::direnc.titleLabel, &Form1::DirencB_Click},
+    {design::kaos.countLabel, &Form1::KaosD_Click},
+    {design::deprem.countLabel, &Form1::DepremD_Click},
+    {design::direnc.countLabel, &Form1::DirencD_Click},
+    {design::creditLabel, &Form1::Label1_Click},
 }};
 constexpr std::array<ClickWiring, 4> timerHandlers{{
-    {"KaosT", &Form1::KaosT_Timer},
-    {"DepremT", &Form1::DepremT_Timer},
-    {"DirencT", &Form1::DirencT_Timer},
-    {"Esit", &Form1::Esit_Timer},
+    {design::kaos.timer, &Form1::KaosT_Timer},
+    {design::deprem.timer, &Form1::DepremT_Timer},
+    {design::direnc.timer, &Form1::DirencT_Timer},
+    {design::monitorTimer, &Form1::Esit_Timer},
 }};
+
+CountdownPanel makePanel(const Form1::Controls& controls, const design::PanelDesign& panel)
+{
+    return CountdownPanel{controls.label(panel.titleLabel), controls.label(panel.countLabel),
+                          controls.timer(panel.timer), panel.startCount};
+}
 
 }  // namespace
 
@@ -74,18 +81,12 @@ Form1::Form1(Window& window, Host& host)
     : window_(window),
       host_(host),
       controls_(createControls(window)),
-      kaos_(makePanel(panels::kaos)),
-      deprem_(makePanel(panels::deprem)),
-      direnc_(makePanel(panels::direnc)),
-      monitor_(kaos_, deprem_, controls_.timer("Esit"), window)
+      kaos_(makePanel(controls_, design::kaos)),
+      deprem_(makePanel(controls_, design::deprem)),
+      direnc_(makePanel(controls_, design::direnc)),
+      monitor_(kaos_, deprem_, controls_.timer(design::monitorTimer), window)
 {
     wireEvents();
-}
-
-CountdownPanel Form1::makePanel(const PanelDesign& design) const
-{
-    return CountdownPanel{controls_.label(design.titleLabel), controls_.label(design.countLabel),
-                          controls_.timer(design.timer), design.startCount, design.titleText};
 }
 
 void Form1::wireEvents()

@@ -42,7 +42,6 @@ public:
     };
 
 private:
-    CountdownPanel makePanel(const PanelDesign& design) const;
     void wireEvents();
 
     Window& window_;

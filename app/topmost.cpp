@@ -5,8 +5,8 @@ namespace sayac::Module1 {
 std::int32_t SetTopMost(Host& host, NativeHandle window, bool topMost)
 {
     if (topMost)
-        return host.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    host.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return host.SetWindowPos(window, Host::topmost, 0, 0, 0, 0, Host::noMove | Host::noSize);
+    host.SetWindowPos(window, Host::notTopmost, 0, 0, 0, 0, Host::noMove | Host::noSize);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // What one event costs in the core, on the test double: a panel tick, a monitor check and the
 // tick schedule's bookkeeping. Prints numbers; passes or fails nothing.
 
+#include "app/control_table.h"
 #include "app/main_window.h"
 #include "toolkit/fake/fake_desktop.h"
 #include "toolkit/tick_schedule.h"
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 
 void PanelTick(benchmark::State& state)
 {
-    sayac::fake::FakeDesktop desktop;
+    sayac::fake::FakeDesktop desktop{sayac::design::form1};
     sayac::Form1 form(desktop.window(), desktop);
     desktop.load();
     desktop.click("DirencB");
@@ -24,7 +25,7 @@ BENCHMARK(PanelTick);
 
 void MonitorCheck(benchmark::State& state)
 {
-    sayac::fake::FakeDesktop desktop;
+    sayac::fake::FakeDesktop desktop{sayac::design::form1};
     sayac::Form1 form(desktop.window(), desktop);
     desktop.load();
     desktop.click("KaosB");

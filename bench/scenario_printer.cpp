@@ -6,6 +6,7 @@
 //     offset    DEPREM at 0 s, KAOS half a second later than a whole second (4.5 s)
 //     held      both started, DEPREM stopped at 10.5 s: the monitor compares KAOS with 39
 
+#include "app/control_table.h"
 #include "app/main_window.h"
 #include "toolkit/fake/fake_desktop.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
         }
     }
 
-    FakeDesktop desktop;
+    FakeDesktop desktop{sayac::design::form1};
     sayac::Form1 form(desktop.window(), desktop);
     desktop.load();
 

@@ -1,5 +1,8 @@
 #include "alignment_monitor.h"
 
+#include "toolkit/checked.h"
+#include "toolkit/conversions.h"
+
 #include <cassert>
 
 namespace sayac {

@@ -1,5 +1,8 @@
 #include "countdown_panel.h"
 
+#include "toolkit/checked.h"
+#include "toolkit/conversions.h"
+
 namespace sayac {
 namespace {
 

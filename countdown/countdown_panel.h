@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string_view>
 
 namespace sayac {
 
@@ -17,23 +16,7 @@ struct CountdownPanel {
     Label& countLabel;
     Timer& timer;
     std::int16_t startCount;
-    std::string_view titleText;
 };
-
-// The design of a panel: which controls it is made of and its constants.
-struct PanelDesign {
-    std::string_view titleLabel;
-    std::string_view countLabel;
-    std::string_view timer;
-    std::int16_t startCount;
-    std::string_view titleText;
-};
-
-namespace panels {
-inline constexpr PanelDesign kaos{"KaosB", "KaosD", "KaosT", 44, "KAOS"};
-inline constexpr PanelDesign deprem{"DepremB", "DepremD", "DepremT", 39, "DEPREM"};
-inline constexpr PanelDesign direnc{"DirencB", "DirencD", "DirencT", 299, "DİRENÇ"};
-}  // namespace panels
 
 namespace countdown {
 inline constexpr std::chrono::milliseconds tickInterval{1000};

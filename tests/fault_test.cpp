@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, Fault, ::testing::ValuesIn(faultCases),
 
 TEST(FaultAtStartUp, ReadingTheHandleFailsInLoad)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form(desktop.window(), desktop);
     desktop.failOperation("Form1", Operation::readHandle);
     desktop.load();
@@ -208,7 +208,7 @@ TEST(FaultAtStartUp, ReadingTheHandleFailsInLoad)
 
 TEST(FaultAtStartUp, AControlThatCannotBeMadeRaises)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     desktop.failOperation("DepremD", Operation::create);
     try {
         Form1 form(desktop.window(), desktop);

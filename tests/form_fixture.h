@@ -2,6 +2,7 @@
 
 // The whole window on the test double: Form1 built on a FakeDesktop and loaded, at virtual time 0.
 
+#include "app/control_table.h"
 #include "app/main_window.h"
 #include "toolkit/fake/fake_desktop.h"
 
@@ -32,7 +33,7 @@ inline constexpr PanelNames direncPanel{"DIRENC", "DirencB", "DirencD", "DirencT
 // Form1 on its own desktop, loaded; for tests that need several fresh windows.
 struct LoadedWindow {
     LoadedWindow() : form(desktop.window(), desktop) { desktop.load(); }
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form;
 };
 
@@ -57,7 +58,7 @@ protected:
         return n;
     }
 
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form;
 };
 

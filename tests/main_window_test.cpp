@@ -11,7 +11,7 @@ using namespace testing_support;
 
 TEST(Form1Design, ControlsAreMadeInDesignOrderAndOnlyTheTwelveEventsAreHandled)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form(desktop.window(), desktop);
 
     std::vector<std::string> timers;
@@ -33,7 +33,7 @@ TEST(Form1Design, ControlsAreMadeInDesignOrderAndOnlyTheTwelveEventsAreHandled)
 
 TEST(Form1Design, TitleAndCountOfAPanelCoverTheSameRectangleInsideTheClientArea)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form(desktop.window(), desktop);
     for (const auto& [title, count] : {std::pair{"KaosB", "KaosD"}, {"DepremB", "DepremD"}, {"DirencB", "DirencD"}}) {
         const TwipRect titleRect = desktop.label(title).design().bounds;
@@ -92,7 +92,7 @@ TEST(Form1Wiring, EachLabelStartsOrStopsItsOwnPanel)
 
 TEST(Form1Load, MakesTheWindowTopmostWithoutMovingIt)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     Form1 form(desktop.window(), desktop);
     EXPECT_TRUE(desktop.setWindowPosCalls().empty()) << "nothing runs before Load";
     desktop.load();
@@ -106,7 +106,7 @@ TEST(Form1Load, MakesTheWindowTopmostWithoutMovingIt)
 
 TEST(Form1Load, AFailedSetWindowPosIsIgnoredAndTheProgramRunsOn)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     desktop.failSetWindowPos();
     Form1 form(desktop.window(), desktop);
     desktop.load();
@@ -129,7 +129,7 @@ TEST(SetTopMost, BothBranches)
     };
     for (const Case c : {Case{true, false, -1, 1}, Case{true, true, -1, 0}, Case{false, false, -2, 0},
                          Case{false, true, -2, 0}}) {
-        fake::FakeDesktop desktop;
+        fake::FakeDesktop desktop{design::form1};
         if (c.callFails)
             desktop.failSetWindowPos();
         EXPECT_EQ(Module1::SetTopMost(desktop, 77, c.topMost), c.result);
@@ -137,7 +137,7 @@ TEST(SetTopMost, BothBranches)
         const auto& call = desktop.setWindowPosCalls()[0];
         EXPECT_EQ(call.window, 77);
         EXPECT_EQ(call.insertAfter, c.insertAfter);
-        EXPECT_EQ(call.flags, Module1::SWP_NOMOVE | Module1::SWP_NOSIZE);
+        EXPECT_EQ(call.flags, Host::noMove | Host::noSize);
     }
 }
 

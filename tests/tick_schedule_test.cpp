@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace sayac {
@@ -12,8 +13,8 @@ using TimePoint = TickSchedule::TimePoint;
 
 const TimePoint t0 = TimePoint{} + 10h;
 
-// Delivers every tick that is due up to until, the way a backend does when its thread is free at
-// the given wake-up moments; returns the moments ticks were delivered.
+// Delivers every tick that is due at the moment at, one by one, the way a backend does when its
+// thread comes free then; returns the moments ticks were delivered.
 std::vector<TimePoint> drain(TickSchedule& schedule, TimePoint at)
 {
     std::vector<TimePoint> delivered;
@@ -104,6 +105,38 @@ TEST(TickSchedule, DisablingForgetsTheGrid)
     schedule.enable(t0 + 5300ms);
     EXPECT_EQ(schedule.nextDue(), t0 + 6300ms);
     EXPECT_FALSE(schedule.takeDueTick(t0 + 6s));
+}
+
+// What a backend arms its platform timer with: the time to the next grid point, in whole
+// milliseconds rounded up, never below zero.
+TEST(TickSchedule, WaitUntilTheNextTick)
+{
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds interval;
+        bool enabled;
+        int delivered;  // ticks taken at their due times before asking
+        TickSchedule::Duration sinceEnabled;
+        std::optional<std::chrono::milliseconds> wait;
+    };
+    const Case cases[] = {
+        {"just enabled", 1000ms, true, 0, 0ms, 1000ms},
+        {"a sub-millisecond remainder rounds up", 1000ms, true, 0, 400ms + 1ns, 600ms},
+        {"a remainder under a millisecond is a whole one", 100ms, true, 0, 99ms + 999us, 1ms},
+        {"due now", 1000ms, true, 0, 1s, 0ms},
+        {"overdue", 1000ms, true, 0, 1250ms, 0ms},
+        {"measured from the grid, not from the last delivery", 1000ms, true, 1, 1300ms, 700ms},
+        {"disabled", 1000ms, false, 0, 500ms, std::nullopt},
+        {"zero interval", 0ms, true, 0, 500ms, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TickSchedule schedule(c.interval);
+        if (c.enabled)
+            schedule.enable(t0);
+        for (int k = 1; k <= c.delivered; ++k)
+            ASSERT_TRUE(schedule.takeDueTick(t0 + k * c.interval)) << c.what;
+        EXPECT_EQ(schedule.waitUntilNext(t0 + c.sinceEnabled), c.wait) << c.what;
+    }
 }
 
 TEST(TickSchedule, ZeroIntervalNeverTicks)

@@ -1,7 +1,6 @@
 #include "checked.h"
 
 #include "runtime_error.h"
-#include "toolkit.h"
 
 namespace sayac {
 namespace {
@@ -46,13 +45,16 @@ bool readEnabled(const Timer& timer)
 
 void writeEnabled(Timer& timer, bool enabled) { check(timer.setEnabled(enabled), timer.name(), "Enabled yazma"); }
 
-void writeBackground(Window& window, Colour colour) { check(window.setBackground(colour), "Form1", "BackColor yazma"); }
+void writeBackground(Window& window, Colour colour)
+{
+    check(window.setBackground(colour), window.name(), "BackColor yazma");
+}
 
 NativeHandle readHandle(const Window& window)
 {
     const auto handle = window.handle();
     if (!handle)
-        raiseFailure("Form1", "hWnd okuma");
+        raiseFailure(window.name(), "hWnd okuma");
     return *handle;
 }
 

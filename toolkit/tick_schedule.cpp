@@ -1,5 +1,7 @@
 #include "tick_schedule.h"
 
+#include <algorithm>
+
 namespace sayac {
 
 TickSchedule::TickSchedule(std::chrono::milliseconds interval) : interval_(interval) {}
@@ -19,6 +21,14 @@ std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
     if (!anchor_ || interval_ <= Duration::zero())
         return std::nullopt;
     return *anchor_ + (delivered_ + 1) * interval_;
+}
+
+std::optional<std::chrono::milliseconds> TickSchedule::waitUntilNext(TimePoint now) const
+{
+    const auto due = nextDue();
+    if (!due)
+        return std::nullopt;
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(*due - now), std::chrono::milliseconds::zero());
 }
 
 bool TickSchedule::takeDueTick(TimePoint now)

@@ -26,10 +26,14 @@ public:
     // Forgets the grid.
     void disable();
     bool enabled() const { return anchor_.has_value(); }
-    Duration interval() const { return interval_; }
+    std::chrono::milliseconds interval() const { return interval_; }
 
     // When the next tick is due; nullopt while disabled (and always for a zero interval).
     std::optional<TimePoint> nextDue() const;
+    // How long a platform timer armed at now waits for the next tick: rounded up, since a wake
+    // before the due time would find nothing due, and zero once it is due; nullopt when no tick
+    // is coming.
+    std::optional<std::chrono::milliseconds> waitUntilNext(TimePoint now) const;
 
     // Called when the thread is free at now: true when a tick is due, which it then counts as
     // delivered. When more than maxBacklog ticks are overdue it drops them, restarts the grid at
@@ -37,7 +41,7 @@ public:
     bool takeDueTick(TimePoint now);
 
 private:
-    Duration interval_;
+    std::chrono::milliseconds interval_;
     std::optional<TimePoint> anchor_;
     std::int64_t delivered_ = 0;
 };

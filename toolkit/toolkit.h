@@ -5,6 +5,10 @@
 //
 // Every label, timer and window operation reports whether it succeeded; the caller tests it
 // (see checked.h) and a failure raises a RuntimeError.
+//
+// Names that the window's design gives (Form1, Module1, KaosB_Click, StartRule, SystemBeep,
+// SetWindowPos, IntegerToText, ...) keep their spelling, so code and design read alike;
+// every other name is camelCase.
 
 #include "colour.h"
 
@@ -24,7 +28,9 @@ using NativeHandle = std::intptr_t;
 
 using EventHandler = std::function<void()>;
 
-// Positions and sizes are in twips, 1440 to the inch.
+// Positions and sizes are in twips.
+inline constexpr int twipsPerInch = 1440;
+
 struct TwipRect {
     int left = 0;
     int top = 0;
@@ -60,6 +66,7 @@ struct TimerDesign {
 };
 
 struct WindowDesign {
+    std::string_view name;     // what error reports and events call the window
     std::string_view caption;  // UTF-8
     int clientWidth = 0;       // twips
     int clientHeight = 0;      // twips
@@ -96,6 +103,7 @@ public:
 class Window {
 public:
     virtual ~Window() = default;
+    virtual std::string_view name() const = 0;
     virtual Status setBackground(Colour colour) = 0;
     virtual std::optional<NativeHandle> handle() const = 0;
     // Raised once, when the window and its controls exist and before any click or tick.
@@ -107,6 +115,14 @@ public:
 
 class Host {
 public:
+    // SetWindowPos's insert-after handles and flags that the program passes, valued as user32's
+    // HWND_TOPMOST, HWND_NOTOPMOST, SWP_NOSIZE and SWP_NOMOVE. Those names are macros wherever
+    // <windows.h> is included, so here they have names of their own.
+    static constexpr NativeHandle topmost = -1;
+    static constexpr NativeHandle notTopmost = -2;
+    static constexpr std::uint32_t noSize = 0x0001;
+    static constexpr std::uint32_t noMove = 0x0002;
+
     virtual ~Host() = default;
     // The system's default alert sound. It never waits for the sound to end.
     virtual void SystemBeep() = 0;
@@ -124,6 +140,3 @@ public:
 };
 
 }  // namespace sayac
-
-#include "checked.h"
-#include "conversions.h"

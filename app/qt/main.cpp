@@ -3,6 +3,7 @@
 
 #include "app/control_table.h"
 #include "app/main_window.h"
+#include "toolkit/steady_clock.h"
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/qt_host.h"
@@ -30,14 +31,15 @@ int main(int argc, char* argv[])
         icon.addFile(QString::fromLatin1(file));
     QApplication::setWindowIcon(icon);
 
+    sayac::SteadyClock clock;
     sayac::qt::QtHost host;
     QWidget* reportOwner = nullptr;
     sayac::qt::EventGate gate([&reportOwner](const sayac::RuntimeError& error) {
-        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::form1.caption),
+        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::programName),
                               QString::fromStdString(error.report()));
         QCoreApplication::exit(error.number());
     });
-    sayac::qt::QtWindow window(sayac::design::form1, host, gate);
+    sayac::qt::QtWindow window(sayac::design::form1, clock, gate);
     reportOwner = &window.widget();
 
     std::optional<sayac::Form1> form;

@@ -3,27 +3,34 @@
 
 #include "app/control_table.h"
 #include "app/main_window.h"
-#include "toolkit/runtime_error.h"
+#include "toolkit/event_dispatch.h"
+#include "toolkit/steady_clock.h"
 #include "toolkit/win32/error_box.h"
-#include "toolkit/win32/steady_clock.h"
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     using namespace sayac;
-    win32::SteadyClock clock;
+    SteadyClock clock;
     win32::Win32Host host;
-    try {
-        win32::Win32Window window(instance, design::form1, clock);
-        Form1 form(window, host);
-        if (!window.load())
-            return window.exitStatus().value_or(0);
-        window.show(showCommand);
-        return window.run();
-    } catch (const RuntimeError& error) {
-        // Making the window or its controls failed: nothing has been shown yet.
-        win32::showErrorBox(nullptr, error);
-        return error.number();
-    }
+    int status = 0;
+    // Whatever escapes making or running the window ends the program as a failing event does.
+    deliverEvent(
+        [&] {
+            win32::Win32Window window(instance, design::form1, design::programName, clock);
+            Form1 form(window, host);
+            if (!window.load()) {
+                status = window.exitStatus().value_or(0);
+                return;
+            }
+            window.show(showCommand);
+            status = window.run();
+        },
+        [&status](const RuntimeError& error) {
+            // The window is gone by now, so the report has no owner.
+            win32::showErrorBox(nullptr, design::programName, error);
+            status = error.number();
+        });
+    return status;
 }

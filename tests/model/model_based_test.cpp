@@ -4,6 +4,7 @@
 
 #include "reference_model.h"
 
+#include "app/control_table.h"
 #include "app/main_window.h"
 #include "toolkit/fake/fake_desktop.h"
 
@@ -265,7 +266,7 @@ struct Mismatch {
 // Runs the steps on a fresh window and a fresh model; the first mismatch, if any.
 std::optional<Mismatch> run(const Conditions& conditions, const std::vector<Step>& steps, Reached* reached = nullptr)
 {
-    fake::FakeDesktop desktop;
+    fake::FakeDesktop desktop{design::form1};
     if (conditions.sameInstantOrder) {
         std::vector<std::string> names;
         for (TimerId timer : *conditions.sameInstantOrder)

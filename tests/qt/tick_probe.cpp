@@ -3,8 +3,8 @@
 //   tick_probe [SECONDS]
 
 #include "toolkit/qt/event_gate.h"
-#include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_timer.h"
+#include "toolkit/steady_clock.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,10 +45,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
 
-    sayac::qt::QtHost host;
+    sayac::SteadyClock clock;
     sayac::qt::EventGate gate({});
-    sayac::qt::QtTimer second(sayac::TimerDesign{"KaosT", 1000ms, false}, host, gate);
-    sayac::qt::QtTimer tenth(sayac::TimerDesign{"Esit", 100ms, false}, host, gate);
+    sayac::qt::QtTimer second(sayac::TimerDesign{"KaosT", 1000ms, false}, clock, gate);
+    sayac::qt::QtTimer tenth(sayac::TimerDesign{"Esit", 100ms, false}, clock, gate);
 
     Lateness secondLate;
     Lateness tenthLate;

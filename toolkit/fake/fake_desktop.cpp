@@ -52,7 +52,7 @@ Status FakeLabel::setVisible(bool visible)
 // ---- FakeTimer
 
 FakeTimer::FakeTimer(FakeDesktop& desktop, const TimerDesign& design)
-    : desktop_(desktop), name_(design.name), interval_(design.interval), schedule_(design.interval)
+    : desktop_(desktop), name_(design.name), schedule_(design.interval)
 {
     if (design.enabled)
         schedule_.enable(desktop.now());
@@ -80,7 +80,7 @@ Status FakeTimer::setEnabled(bool enabled)
 
 Status FakeWindow::setBackground(Colour colour)
 {
-    if (desktop_.shouldFail("Form1", Operation::writeBackground))
+    if (desktop_.shouldFail(name_, Operation::writeBackground))
         return Status::failed;
     background_ = colour;
     desktop_.recordBackground(colour);
@@ -89,7 +89,7 @@ Status FakeWindow::setBackground(Colour colour)
 
 std::optional<NativeHandle> FakeWindow::handle() const
 {
-    if (desktop_.shouldFail("Form1", Operation::readHandle))
+    if (desktop_.shouldFail(name_, Operation::readHandle))
         return std::nullopt;
     return fakeHandle;
 }
@@ -110,7 +110,10 @@ Timer* FakeWindow::addTimer(const TimerDesign& design)
 
 // ---- FakeDesktop
 
-FakeDesktop::FakeDesktop() : epoch_(TimePoint{} + std::chrono::hours(1)), now_(epoch_), window_(*this) {}
+FakeDesktop::FakeDesktop(const WindowDesign& window)
+    : epoch_(TimePoint{} + std::chrono::hours(1)), now_(epoch_), window_(*this, window)
+{
+}
 
 FakeLabel& FakeDesktop::label(std::string_view name)
 {
@@ -128,7 +131,7 @@ FakeTimer& FakeDesktop::timer(std::string_view name)
     throw std::out_of_range("no timer " + std::string(name));
 }
 
-void FakeDesktop::load() { dispatch("Form1.Load", window_.loadHandler()); }
+void FakeDesktop::load() { dispatch(std::string(window_.name()) + ".Load", window_.loadHandler()); }
 
 void FakeDesktop::advance(Duration duration) { deliverDueTicks(now_ + duration); }
 

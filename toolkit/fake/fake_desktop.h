@@ -72,7 +72,7 @@ public:
     std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override;
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return interval_; }
+    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
 
     bool isEnabled() const { return schedule_.enabled(); }
@@ -83,15 +83,15 @@ public:
 private:
     FakeDesktop& desktop_;
     std::string name_;
-    std::chrono::milliseconds interval_;
     TickSchedule schedule_;
     EventHandler tick_;
 };
 
 class FakeWindow final : public Window {
 public:
-    explicit FakeWindow(FakeDesktop& desktop) : desktop_(desktop) {}
+    FakeWindow(FakeDesktop& desktop, const WindowDesign& design) : desktop_(desktop), name_(design.name) {}
 
+    std::string_view name() const override { return name_; }
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
@@ -106,6 +106,7 @@ public:
 
 private:
     FakeDesktop& desktop_;
+    std::string name_;
     Colour background_ = colours::black;
     EventHandler load_;
 };
@@ -148,7 +149,8 @@ struct FatalRecord {
 
 class FakeDesktop final : public Host, public Clock {
 public:
-    FakeDesktop();
+    // A desktop with the one window of that design, not yet built on.
+    explicit FakeDesktop(const WindowDesign& window);
     FakeDesktop(const FakeDesktop&) = delete;
     FakeDesktop& operator=(const FakeDesktop&) = delete;
 

@@ -5,13 +5,12 @@
 
 namespace sayac::qt {
 
-// The host services on Linux and the real monotonic clock.
-class QtHost final : public Host, public Clock {
+// The host services on Linux.
+class QtHost final : public Host {
 public:
     void SystemBeep() override { sound_.play(); }
     std::int32_t SetWindowPos(NativeHandle window, NativeHandle insertAfter, int x, int y, int cx, int cy,
                               std::uint32_t flags) override;
-    TimePoint now() const override { return std::chrono::steady_clock::now(); }
 
     const AlertSound& sound() const { return sound_; }
 

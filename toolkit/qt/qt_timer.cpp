@@ -3,7 +3,7 @@
 namespace sayac::qt {
 
 QtTimer::QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate)
-    : name_(design.name), interval_(design.interval), clock_(clock), gate_(gate), schedule_(design.interval)
+    : name_(design.name), clock_(clock), gate_(gate), schedule_(design.interval)
 {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
@@ -28,14 +28,12 @@ Status QtTimer::setEnabled(bool enabled)
 
 void QtTimer::arm()
 {
-    const auto due = schedule_.nextDue();
-    if (!due || gate_.ended()) {
+    const auto wait = schedule_.waitUntilNext(clock_.now());
+    if (!wait || gate_.ended()) {
         wake_.stop();
         return;
     }
-    // Rounded up: a wake before the due time would only find nothing due and sleep again.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - clock_.now());
-    wake_.start(std::max(wait, std::chrono::milliseconds::zero()));
+    wake_.start(*wait);
 }
 
 void QtTimer::wake()

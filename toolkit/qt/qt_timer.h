@@ -20,7 +20,7 @@ public:
     std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override { return schedule_.enabled(); }
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return interval_; }
+    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
 
     // Whether a wake-up is armed.
@@ -31,7 +31,6 @@ private:
     void wake();
 
     std::string name_;
-    std::chrono::milliseconds interval_;
     const Clock& clock_;
     EventGate& gate_;
     TickSchedule schedule_;

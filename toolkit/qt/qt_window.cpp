@@ -6,7 +6,7 @@
 namespace sayac::qt {
 
 QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate)
-    : clock_(clock), gate_(gate), widget_(std::make_unique<MainWidget>(design))
+    : name_(design.name), clock_(clock), gate_(gate), widget_(std::make_unique<MainWidget>(design))
 {
 }
 

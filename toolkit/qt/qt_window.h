@@ -7,6 +7,7 @@
 #include "toolkit/toolkit.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sayac::qt {
@@ -20,6 +21,7 @@ public:
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;
 
+    std::string_view name() const override { return name_; }
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
@@ -33,6 +35,7 @@ public:
     const std::vector<std::unique_ptr<QtTimer>>& timers() const { return timers_; }
 
 private:
+    std::string name_;
     const Clock& clock_;
     EventGate& gate_;
     std::unique_ptr<MainWidget> widget_;

@@ -13,9 +13,9 @@
 
 namespace sayac::qt {
 
-// 1440 twips to the inch at 96 device-independent pixels to the inch. Qt scales those pixels
-// to the screen, so the layout holds at any scale.
-inline constexpr int twipsPerPixel = 15;
+// At 96 device-independent pixels to the inch. Qt scales those pixels to the screen, so the
+// layout holds at any scale.
+inline constexpr int twipsPerPixel = twipsPerInch / 96;
 
 constexpr int toPixels(int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; }
 

@@ -10,9 +10,10 @@ bool canStayOnTop(const QString& platformName) { return !platformName.startsWith
 std::int32_t setWindowPos(NativeHandle window, NativeHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/,
                           int /*cy*/, std::uint32_t flags)
 {
-    if (insertAfter != insertTopmost && insertAfter != insertNotTopmost)
+    if (insertAfter != Host::topmost && insertAfter != Host::notTopmost)
         return 0;
-    if ((flags & (keepSize | keepPosition)) != (keepSize | keepPosition))
+    constexpr std::uint32_t inPlace = Host::noSize | Host::noMove;
+    if ((flags & inPlace) != inPlace)
         return 0;
     if (!canStayOnTop(QGuiApplication::platformName()))
         return 0;
@@ -20,7 +21,7 @@ std::int32_t setWindowPos(NativeHandle window, NativeHandle insertAfter, int /*x
     if (!widget || !widget->isWindow())
         return 0;
 
-    const bool above = insertAfter == insertTopmost;
+    const bool above = insertAfter == Host::topmost;
     if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == above) {
         if (above && widget->isVisible())
             widget->raise();

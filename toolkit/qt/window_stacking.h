@@ -1,7 +1,7 @@
 #pragma once
 
 // The window manager's placement call for this program's own top-level windows: insert-after
-// topmost (-1) gives the window the window manager's "above" state, not-topmost (-2) takes it
+// Host::topmost gives the window the window manager's "above" state, Host::notTopmost takes it
 // away. On X11 that is _NET_WM_STATE_ABOVE. The window is neither moved nor resized.
 
 #include "toolkit/toolkit.h"
@@ -11,11 +11,6 @@
 #include <cstdint>
 
 namespace sayac::qt {
-
-inline constexpr NativeHandle insertTopmost = -1;
-inline constexpr NativeHandle insertNotTopmost = -2;
-inline constexpr std::uint32_t keepSize = 0x0001;
-inline constexpr std::uint32_t keepPosition = 0x0002;
 
 // Whether the platform plugin can keep a window above others: Wayland has no such request for
 // ordinary windows.

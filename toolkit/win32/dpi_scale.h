@@ -20,7 +20,6 @@ struct PixelRect {
 
 class DpiScale {
 public:
-    static constexpr int twipsPerInch = 1440;
     static constexpr int standardDpi = 96;
 
     explicit constexpr DpiScale(int dpi) : dpi_(dpi > 0 ? dpi : standardDpi) {}

@@ -4,10 +4,11 @@
 
 namespace sayac::win32 {
 
-void showErrorBox(HWND owner, const RuntimeError& error)
+void showErrorBox(HWND owner, std::string_view caption, const RuntimeError& error)
 {
     const std::wstring report = toUtf16(error.report());
-    ::MessageBoxW(owner, report.c_str(), errorBoxCaption, MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    const std::wstring title = toUtf16(caption);
+    ::MessageBoxW(owner, report.c_str(), title.c_str(), MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
 }
 
 }  // namespace sayac::win32

@@ -3,7 +3,9 @@
 // Where the window opens: at its design position when that lies wholly in the work area of
 // the nearest monitor, otherwise moved just far enough to do so.
 
+#include "dpi_functions.h"
 #include "dpi_scale.h"
+#include "toolkit/toolkit.h"
 
 namespace sayac::win32 {
 
@@ -13,5 +15,11 @@ PixelRect shiftInto(PixelRect window, PixelRect area);
 
 // shiftInto the work area of the monitor nearest to window.
 PixelRect fitOnNearestMonitor(PixelRect window);
+
+// Sizes and moves window, a frame of that style, so that its client area is client (twips from
+// the screen's corner) at the DPI of the monitor it ends up on, fitted onto that monitor; returns
+// that DPI.
+int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle,
+                          const DpiFunctions& dpiFunctions);
 
 }  // namespace sayac::win32

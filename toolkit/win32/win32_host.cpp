@@ -4,6 +4,9 @@
 
 namespace sayac::win32 {
 
+// SetWindowPos hands the seam's flags to user32 unchanged.
+static_assert(Host::noSize == SWP_NOSIZE && Host::noMove == SWP_NOMOVE);
+
 // MessageBeep queues the sound and returns at once.
 void Win32Host::SystemBeep() { ::MessageBeep(MB_OK); }
 

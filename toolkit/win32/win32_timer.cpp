@@ -5,8 +5,7 @@
 namespace sayac::win32 {
 
 Win32Timer::Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, const Clock& clock)
-    : window_(window), id_(id), name_(design.name), interval_(design.interval), clock_(clock),
-      schedule_(design.interval)
+    : window_(window), id_(id), name_(design.name), clock_(clock), schedule_(design.interval)
 {
     if (design.enabled) {
         schedule_.enable(clock_.now());
@@ -29,14 +28,13 @@ bool Win32Timer::takeDueTick() { return schedule_.takeDueTick(clock_.now()); }
 
 Status Win32Timer::rearm()
 {
-    const auto due = schedule_.nextDue();
-    if (!due) {
+    const auto wait = schedule_.waitUntilNext(clock_.now());
+    if (!wait) {
         halt();
         return Status::ok;
     }
-    // Rounded up: a WM_TIMER before the due time would only have to be armed again.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - clock_.now()).count();
-    const auto delay = static_cast<UINT>(std::clamp<long long>(wait, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const auto delay =
+        static_cast<UINT>(std::clamp<long long>(wait->count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
     return ::SetTimer(window_, id_, delay, nullptr) ? Status::ok : Status::failed;
 }
 

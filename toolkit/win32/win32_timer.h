@@ -22,7 +22,7 @@ public:
     std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override { return schedule_.enabled(); }
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return interval_; }
+    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
 
     UINT_PTR id() const { return id_; }
@@ -38,7 +38,6 @@ private:
     HWND window_;
     UINT_PTR id_;
     std::string name_;
-    std::chrono::milliseconds interval_;
     const Clock& clock_;
     TickSchedule schedule_;
     EventHandler tick_;

@@ -13,7 +13,6 @@ namespace sayac::win32 {
 
 namespace {
 
-constexpr const wchar_t* className = L"SaYaCoMaNYa.Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = 0;
 constexpr WORD iconResource = 1;
@@ -26,7 +25,7 @@ HICON loadIcon(HINSTANCE instance, int widthMetric, int heightMetric)
                                            ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), 0));
 }
 
-bool registerClass(HINSTANCE instance, WNDPROC procedure)
+bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -38,31 +37,35 @@ bool registerClass(HINSTANCE instance, WNDPROC procedure)
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-[[noreturn]] void raiseCreationFailure()
+[[noreturn]] void raiseCreationFailure(std::string_view window)
 {
-    throw RuntimeError(ErrorCode::toolkitFailure, "Form1 oluşturma");
+    throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
 }
 
 }  // namespace
 
-Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, const Clock& clock)
-    : instance_(instance), design_(design), clock_(clock), background_(design.background),
+Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
+                         const Clock& clock)
+    : instance_(instance), name_(design.name), programName_(programName),
+      className_(toUtf16(std::string(programName) + "." + std::string(design.name))), clock_(clock),
+      background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
       largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
       smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
 {
-    if (!backgroundBrush_ || !registerClass(instance, &Win32Window::windowProc))
-        raiseCreationFailure();
+    if (!backgroundBrush_ || !registerClass(instance, className_.c_str(), &Win32Window::windowProc))
+        raiseCreationFailure(design.name);
     const std::wstring caption = toUtf16(design.caption);
-    ::CreateWindowExW(windowExStyle, className, caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    ::CreateWindowExW(windowExStyle, className_.c_str(), caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_)
-        raiseCreationFailure();
+        raiseCreationFailure(design.name);
     if (largeIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     if (smallIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    placeAtDesignPosition();
+    const TwipRect client{design.screenLeft, design.screenTop, design.clientWidth, design.clientHeight};
+    dpi_ = placeAtDesignPosition(window_.get(), client, windowStyle, windowExStyle, dpiFunctions_);
 }
 
 Win32Window::~Win32Window()
@@ -71,27 +74,7 @@ Win32Window::~Win32Window()
     timers_.clear();
     labels_.clear();
     window_.reset();
-    ::UnregisterClassW(className, instance_);
-}
-
-void Win32Window::placeAtDesignPosition()
-{
-    // The DPI of the monitor the window is on decides its size; where it first appeared does
-    // not matter, since it is moved before it is shown.
-    dpi_ = dpiFunctions_.dpiFor(window_.get());
-    const DpiScale scale(dpi_);
-    const PixelRect client = scale.pixels(TwipRect{design_.screenLeft, design_.screenTop, design_.clientWidth,
-                                                   design_.clientHeight});
-    const RECT frame = dpiFunctions_.windowRectFor({client.left, client.top, client.right, client.bottom},
-                                                   windowStyle, windowExStyle, dpi_);
-    const PixelRect placed = fitOnNearestMonitor({frame.left, frame.top, frame.right, frame.bottom});
-    ::SetWindowPos(window_.get(), nullptr, placed.left, placed.top, placed.width(), placed.height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    // Moving may have brought it onto a monitor of another DPI.
-    if (const int dpi = dpiFunctions_.dpiFor(window_.get()); dpi != dpi_) {
-        dpi_ = dpi;
-        placeAtDesignPosition();
-    }
+    ::UnregisterClassW(className_.c_str(), instance_);
 }
 
 Status Win32Window::setBackground(Colour colour)
@@ -170,7 +153,7 @@ void Win32Window::endProgram(const RuntimeError& error)
     for (const auto& timer : timers_)
         timer->halt();
     const HWND owner = ::IsWindowVisible(window_.get()) ? window_.get() : nullptr;
-    showErrorBox(owner, error);
+    showErrorBox(owner, programName_, error);
     ::PostQuitMessage(error.number());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Form1 on user32: a top-level window that keeps `this` in its GWLP_USERDATA from
+// The one window on user32: a top-level window that keeps `this` in its GWLP_USERDATA from
 // WM_NCCREATE on and hands each message it acts on to a small member. Its labels are child
 // STATIC controls and its timers WM_TIMER ids; every click, tick and the Load event runs
 // through the shared event dispatch, and the first run-time error ends the message loop.
@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace sayac {
@@ -24,12 +26,14 @@ namespace sayac::win32 {
 class Win32Window final : public Window {
 public:
     // Creates the window hidden, sized and placed for its DPI; raises a RuntimeError when it
-    // cannot be made.
-    Win32Window(HINSTANCE instance, const WindowDesign& design, const Clock& clock);
+    // cannot be made. The program's name (UTF-8) captions the error report and names the
+    // window class.
+    Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName, const Clock& clock);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
+    std::string_view name() const override { return name_; }
     Status setBackground(Colour colour) override;
     std::optional<NativeHandle> handle() const override;
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
@@ -58,13 +62,14 @@ private:
     void onTimer(UINT_PTR id);
     void onDpiChanged(int dpi, const RECT& suggested);
 
-    void placeAtDesignPosition();
     void dispatch(const EventHandler& handler);
     void endProgram(const RuntimeError& error);
     Win32Label* labelById(int id) const;
 
     HINSTANCE instance_;
-    const WindowDesign& design_;
+    std::string name_;
+    std::string programName_;
+    std::wstring className_;
     const Clock& clock_;
     DpiFunctions dpiFunctions_;
     int dpi_ = 96;
@@ -76,7 +81,9 @@ private:
     std::optional<int> exitStatus_;
     std::vector<std::unique_ptr<Win32Label>> labels_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
-    UniqueWindow window_;  // last: destroyed first, before the icons, brush and controls it uses
+    // The destructor destroys it after the controls on it and before unregistering its class;
+    // the brush and icons it uses outlive it.
+    UniqueWindow window_;
 };
 
 }  // namespace sayac::win32
