@@ -27,11 +27,16 @@ using sayac::fake::FakeDesktop;
 const char* colourName(Colour colour)
 {
     namespace c = sayac::colours;
-    if (colour == c::black) return "black";
-    if (colour == c::red) return "red";
-    if (colour == c::cyan) return "cyan";
-    if (colour == c::lightCyan) return "light cyan";
-    if (colour == c::lightBlue) return "light blue";
+    if (colour == c::black)
+        return "black";
+    if (colour == c::red)
+        return "red";
+    if (colour == c::cyan)
+        return "cyan";
+    if (colour == c::lightCyan)
+        return "light cyan";
+    if (colour == c::lightBlue)
+        return "light blue";
     return "?";
 }
 
@@ -97,8 +102,8 @@ int main(int argc, char** argv)
         beepsSeen = desktop.beeps().size();
         const double at = std::chrono::duration<double>(from).count();
         std::printf("%6.1fs  %-18s %-18s %-19s %-6zu %s\n", at, panel(desktop, "KaosB", "KaosD").c_str(),
-                    panel(desktop, "DepremB", "DepremD").c_str(), panel(desktop, "DirencB", "DirencD").c_str(),
-                    beeps, colourName(desktop.window().background()));
+                    panel(desktop, "DepremB", "DepremD").c_str(), panel(desktop, "DirencB", "DirencD").c_str(), beeps,
+                    colourName(desktop.window().background()));
     }
     return 0;
 }

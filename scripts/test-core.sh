@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the portable core with warnings as errors, and again with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs its tests in both builds.
+# Checks the C++ sources' format, builds the portable core with warnings as errors and again
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}"
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" clang-format
+
+echo "==> the C++ sources follow .clang-format"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 for preset in ci asan; do

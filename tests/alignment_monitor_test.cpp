@@ -33,6 +33,7 @@ TEST_P(Band, PaintsFromTheDifference)
     EXPECT_EQ(background(), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AroundTheEdges, Band,
     ::testing::Values(Sample{"44", "39", colours::lightBlue}, Sample{"44", "35", colours::lightBlue},
@@ -41,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"9", "0", colours::lightBlue}, Sample{"10", "0", colours::black},
                       Sample{"0", "7", colours::black}, Sample{"0", "39", colours::black},
                       Sample{"39", "39", colours::lightBlue}));
+// clang-format on
 
 using Monitor = FormTest;
 
@@ -81,11 +83,13 @@ TEST_F(Monitor, TwoPanelsStartedTogetherRepeatEvery360Seconds)
     struct Segment {
         int from, to, difference;
     };
+    // clang-format off
     const Segment pattern[] = {
         {0, 40, 5},      {40, 45, -35},   {45, 80, 10},    {80, 90, -30},   {90, 120, 15},   {120, 135, -25},
         {135, 160, 20},  {160, 180, -20}, {180, 200, 25},  {200, 225, -15}, {225, 240, 30},  {240, 270, -10},
         {270, 280, 35},  {280, 315, -5},  {315, 320, 40},  {320, 360, 0},
     };
+    // clang-format on
     click("KaosB");
     click("DepremB");
     for (int second = 0; second < 720; ++second) {
@@ -197,6 +201,7 @@ struct Transition {
     Paint paint = Paint::untouched;
 };
 
+// clang-format off
 const Transition transitions[] = {
     {State::idle, "KaosB", State::kaosAlone},
     {State::idle, "DepremB", State::depremAlone},
@@ -229,6 +234,7 @@ const Transition transitions[] = {
     {State::depremHeld, "DepremD", std::nullopt},
     {State::depremHeld, "Label1", State::kaosAlone},
 };
+// clang-format on
 
 TEST(MonitorStates, EveryClickInEveryState)
 {
@@ -315,8 +321,8 @@ TEST(MonitorStates, ACreditClickOutOfDepremHeldLeavesLightBlueUntilKaosStopsOrDe
         const int kaos = std::stoi(desktop.label("KaosD").shownText());
         const int deprem = std::stoi(desktop.label("DepremD").shownText());
         const Colour expected = std::string_view(leave) == "KaosD" ? colours::black
-                                : inBand(kaos - deprem)             ? colours::lightBlue
-                                                                    : colours::black;
+                                : inBand(kaos - deprem)            ? colours::lightBlue
+                                                                   : colours::black;
         EXPECT_EQ(desktop.window().background(), expected);
         EXPECT_EQ(expected, colours::black) << "the case must show a change from light blue";
     }

@@ -113,8 +113,7 @@ TEST_P(PanelCycle, MinusOneIsNeverSeenBetweenEvents)
     EXPECT_GT(monitorReads, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPanel, PanelCycle, ::testing::Values(kaosPanel, depremPanel, direncPanel),
-                         panelName);
+INSTANTIATE_TEST_SUITE_P(EachPanel, PanelCycle, ::testing::Values(kaosPanel, depremPanel, direncPanel), panelName);
 
 class PanelStop : public FormTest, public ::testing::WithParamInterface<PanelNames> {};
 
@@ -177,8 +176,7 @@ TEST_P(PanelStop, APanelStoppedWhileCyanStartsCyan)
     EXPECT_EQ(colour(p.count), colours::cyan);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPanel, PanelStop, ::testing::Values(kaosPanel, depremPanel, direncPanel),
-                         panelName);
+INSTANTIATE_TEST_SUITE_P(EachPanel, PanelStop, ::testing::Values(kaosPanel, depremPanel, direncPanel), panelName);
 
 using PanelTest = FormTest;
 

@@ -31,9 +31,10 @@ struct Snapshot {
 
 Snapshot snapshot(fake::FakeDesktop& d)
 {
-    return {d.label("KaosB").visible(),        d.label("KaosD").visible(),   d.timer("KaosT").isEnabled(),
-            d.timer("Esit").isEnabled(),       d.label("KaosD").shownText(), d.label("KaosD").textColour(),
-            d.window().background(),           d.beeps().size()};
+    return {d.label("KaosB").visible(),   d.label("KaosD").visible(),
+            d.timer("KaosT").isEnabled(), d.timer("Esit").isEnabled(),
+            d.label("KaosD").shownText(), d.label("KaosD").textColour(),
+            d.window().background(),      d.beeps().size()};
 }
 
 struct FaultCase {
@@ -91,7 +92,8 @@ const FaultCase faultCases[] = {
          s.kaosTitle = false;
          s.kaosRuns = true;
      }},
-    {"stop: putting the start count back fails", [](fake::FakeDesktop& d) {
+    {"stop: putting the start count back fails",
+     [](fake::FakeDesktop& d) {
          d.click("KaosB");
          d.advance(3s + 500ms);
      },
@@ -113,13 +115,15 @@ const FaultCase faultCases[] = {
      [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer", [](Snapshot&) {}},
     {"tick: the second read fails after the write", clickKaosTitle, "KaosD", Operation::readText, 1,
      [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer", [](Snapshot& s) { s.kaosText = "43"; }},
-    {"tick: turning red fails, so no beep", [](fake::FakeDesktop& d) {
+    {"tick: turning red fails, so no beep",
+     [](fake::FakeDesktop& d) {
          d.click("KaosB");
          d.advance(34s + 500ms);
      },
      "KaosD", Operation::writeTextColour, 0, [](fake::FakeDesktop& d) { d.advance(1s); }, "KaosT.Timer",
      [](Snapshot& s) { s.kaosText = "9"; }},
-    {"wrap: putting the start count back fails after -1 was written", [](fake::FakeDesktop& d) {
+    {"wrap: putting the start count back fails after -1 was written",
+     [](fake::FakeDesktop& d) {
          d.click("KaosB");
          d.advance(44s + 500ms);
      },
@@ -236,6 +240,7 @@ TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
         const char* reportHolds;       // nullptr: the report is not looked at
         bool checkStopsBeforePainting;
     };
+    // clang-format off
     const Case cases[] = {
         {{"KaosB", "DepremB"}, {{"KaosD", "KAOS"}, {"DepremD", "39"}}, 100ms, ErrorCode::notANumber, "Esit.Timer",
          std::nullopt, nullptr, true},
@@ -249,6 +254,7 @@ TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
         {{"DirencB"}, {{"DirencD", "12 "}}, 1s, ErrorCode::notANumber, "DirencT.Timer",
          Written{"DirencD", "12 "}, "Çalışma zamanı hatası 5", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ::testing::Message trace;
         for (const Written& w : c.written)

@@ -21,7 +21,8 @@ TEST(Form1Design, ControlsAreMadeInDesignOrderAndOnlyTheTwelveEventsAreHandled)
     std::vector<std::string> labels;
     for (const auto& label : desktop.labels())
         labels.emplace_back(label->name());
-    EXPECT_EQ(labels, (std::vector<std::string>{"Label1", "DirencB", "DepremB", "KaosB", "DirencD", "DepremD", "KaosD"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Label1", "DirencB", "DepremB", "KaosB", "DirencD", "DepremD", "KaosD"}));
 
     // Every label takes clicks and every timer ticks into a handler; the window has Load.
     EXPECT_TRUE(desktop.window().hasLoadHandler());
@@ -127,8 +128,8 @@ TEST(SetTopMost, BothBranches)
         NativeHandle insertAfter;
         std::int32_t result;
     };
-    for (const Case c : {Case{true, false, -1, 1}, Case{true, true, -1, 0}, Case{false, false, -2, 0},
-                         Case{false, true, -2, 0}}) {
+    for (const Case c :
+         {Case{true, false, -1, 1}, Case{true, true, -1, 0}, Case{false, false, -2, 0}, Case{false, true, -2, 0}}) {
         fake::FakeDesktop desktop{design::form1};
         if (c.callFails)
             desktop.failSetWindowPos();

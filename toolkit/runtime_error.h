@@ -12,8 +12,8 @@ enum class ErrorCode : int {
     invalidOperation = 2,  // floating-point invalid operation
     divisionByZero = 3,
     overflow = 4,
-    notANumber = 5,        // a text given to TextToNumber holds no number
-    internal = 9,          // anything else that escaped a handler
+    notANumber = 5,  // a text given to TextToNumber holds no number
+    internal = 9,    // anything else that escaped a handler
 };
 
 // Raised by a failing step; no handler traps it. The event dispatch reports it and ends the program.

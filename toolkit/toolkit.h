@@ -21,7 +21,10 @@
 
 namespace sayac {
 
+// clang-format 14 takes the attribute for the start of an initializer.
+// clang-format off
 enum class [[nodiscard]] Status { ok, failed };
+// clang-format on
 
 // A window handle as the host's window manager knows it.
 using NativeHandle = std::intptr_t;
@@ -71,7 +74,7 @@ struct WindowDesign {
     int clientWidth = 0;       // twips
     int clientHeight = 0;      // twips
     Colour background;
-    int screenLeft = 0;        // twips from the screen's left edge to the client area
+    int screenLeft = 0;  // twips from the screen's left edge to the client area
     int screenTop = 0;
 };
 

@@ -3,12 +3,12 @@
 
 #include "app/control_table.h"
 #include "app/main_window.h"
-#include "toolkit/steady_clock.h"
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
+#include "toolkit/steady_clock.h"
 
 #include <QApplication>
 #include <QIcon>

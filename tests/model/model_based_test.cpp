@@ -224,8 +224,8 @@ public:
             const Beep& model = model_.beeps()[beepsChecked_];
             const std::string modelEvent = std::string(nameOf(model.timer)) + ".Timer";
             if (core.at != model.at || core.event != modelEvent)
-                return "beep " + std::to_string(beepsChecked_ + 1) + ": core at " + show(core.at) + " in " + core.event +
-                       ", model at " + show(model.at) + " in " + modelEvent;
+                return "beep " + std::to_string(beepsChecked_ + 1) + ": core at " + show(core.at) + " in " +
+                       core.event + ", model at " + show(model.at) + " in " + modelEvent;
         }
         return std::nullopt;
     }
@@ -250,8 +250,8 @@ struct Reached {
     void note(const ReferenceModel& model)
     {
         direncRed = direncRed || model.label(LabelId::DirencD).colour == colours::red;
-        lightBlueWithMonitorOff = lightBlueWithMonitorOff ||
-                                  (model.background() == colours::lightBlue && !model.timerEnabled(TimerId::Esit));
+        lightBlueWithMonitorOff =
+            lightBlueWithMonitorOff || (model.background() == colours::lightBlue && !model.timerEnabled(TimerId::Esit));
         monitorBacklogDropped = monitorBacklogDropped || model.backlogsDropped(TimerId::Esit) > 0;
         for (TimerId timer : {TimerId::DirencT, TimerId::DepremT, TimerId::KaosT})
             panelBacklogDropped = panelBacklogDropped || model.backlogsDropped(timer) > 0;
@@ -409,10 +409,11 @@ Shrunk shrink(const Conditions& conditions, std::vector<Step> steps, Mismatch mi
 
 std::string report(std::uint32_t seed, const Scenario& scenario, const Mismatch& first, const Shrunk& shrunk)
 {
-    return "seed " + std::to_string(seed) + " (" + describe(scenario.conditions) + "): the core and the model disagree\n" +
-           "  first mismatch, " + first.what + "\n" + "  shortest sequence found (" +
-           std::to_string(shrunk.steps.size()) + " steps, " + std::to_string(shrunk.replays) +
-           " replays): " + describe(shrunk.steps) + "\n" + "  its mismatch, " + shrunk.mismatch.what;
+    return "seed " + std::to_string(seed) + " (" + describe(scenario.conditions) +
+           "): the core and the model disagree\n" + "  first mismatch, " + first.what + "\n" +
+           "  shortest sequence found (" + std::to_string(shrunk.steps.size()) + " steps, " +
+           std::to_string(shrunk.replays) + " replays): " + describe(shrunk.steps) + "\n" + "  its mismatch, " +
+           shrunk.mismatch.what;
 }
 
 // ---- the tests

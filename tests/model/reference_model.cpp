@@ -83,7 +83,8 @@ std::optional<ModelEvent> ReferenceModel::nextEvent()
             if (!next)
                 next = timer;
             const Grid& best = timers_[index(*next)];
-            if (grid.nextDue() < best.nextDue() || (grid.nextDue() == best.nextDue() && rank_[index(timer)] < rank_[index(*next)]))
+            if (grid.nextDue() < best.nextDue() ||
+                (grid.nextDue() == best.nextDue() && rank_[index(timer)] < rank_[index(*next)]))
                 next = timer;
         }
         if (!next) {

@@ -33,12 +33,12 @@ private slots:
                                                << QByteArray(":0") << QByteArray("xcb");
         QTest::newRow("Wayland display, no session type")
             << QByteArray() << QByteArray() << QByteArray("wayland-0") << QByteArray(":1") << QByteArray("xcb");
-        QTest::newRow("Wayland without X") << QByteArray() << QByteArray("wayland") << QByteArray("wayland-0")
-                                           << QByteArray() << QByteArray();
+        QTest::newRow("Wayland without X")
+            << QByteArray() << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray() << QByteArray();
         QTest::newRow("the user's choice wins") << QByteArray("wayland") << QByteArray("wayland")
                                                 << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
-        QTest::newRow("no display at all") << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray()
-                                           << QByteArray();
+        QTest::newRow("no display at all")
+            << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray() << QByteArray();
     }
 
     void platformForTheSession()

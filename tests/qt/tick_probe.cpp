@@ -33,8 +33,8 @@ struct Lateness {
             sum += late;
         std::printf("%-8s every %4lld ms: %4zu ticks, late by mean %.3f ms, median %.3f, max %.3f; last tick %.3f ms "
                     "after its grid point\n",
-                    name, static_cast<long long>(interval.count()), sorted.size(), sum / static_cast<double>(sorted.size()),
-                    sorted[sorted.size() / 2], sorted.back(), ms.back());
+                    name, static_cast<long long>(interval.count()), sorted.size(),
+                    sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2], sorted.back(), ms.back());
     }
 };
 

@@ -69,12 +69,16 @@ private slots:
                                 << QColor(255, 0, 0) << false << true << 13;
         QTest::newRow("DirencB") << "DirencB" << QStringLiteral("DİRENÇ") << QRect(184, 8, 81, 49) << cyan << true
                                  << true << 19;
-        QTest::newRow("DepremB") << "DepremB" << "DEPREM" << QRect(96, 8, 81, 49) << cyan << true << true << 19;
-        QTest::newRow("KaosB") << "KaosB" << "KAOS" << QRect(8, 8, 81, 49) << QColor(128, 255, 255) << true << true
-                               << 19;
-        QTest::newRow("DirencD") << "DirencD" << "299" << QRect(184, 8, 81, 49) << cyan << false << false << 35;
-        QTest::newRow("DepremD") << "DepremD" << "39" << QRect(96, 8, 81, 49) << cyan << false << false << 35;
-        QTest::newRow("KaosD") << "KaosD" << "44" << QRect(8, 8, 81, 49) << cyan << false << false << 35;
+        QTest::newRow("DepremB") << "DepremB"
+                                 << "DEPREM" << QRect(96, 8, 81, 49) << cyan << true << true << 19;
+        QTest::newRow("KaosB") << "KaosB"
+                               << "KAOS" << QRect(8, 8, 81, 49) << QColor(128, 255, 255) << true << true << 19;
+        QTest::newRow("DirencD") << "DirencD"
+                                 << "299" << QRect(184, 8, 81, 49) << cyan << false << false << 35;
+        QTest::newRow("DepremD") << "DepremD"
+                                 << "39" << QRect(96, 8, 81, 49) << cyan << false << false << 35;
+        QTest::newRow("KaosD") << "KaosD"
+                               << "44" << QRect(8, 8, 81, 49) << cyan << false << false << 35;
     }
 
     void labelsFollowTheDesign()
@@ -110,8 +114,8 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("running");
 
-        QTest::newRow("KAOS title starts KAOS") << QStringList{"KaosB"} << QStringList{"KaosD", "DepremB", "DirencB"}
-                                               << QStringList{"KaosT"};
+        QTest::newRow("KAOS title starts KAOS")
+            << QStringList{"KaosB"} << QStringList{"KaosD", "DepremB", "DirencB"} << QStringList{"KaosT"};
         QTest::newRow("DEPREM title starts DEPREM")
             << QStringList{"DepremB"} << QStringList{"KaosB", "DepremD", "DirencB"} << QStringList{"DepremT"};
         QTest::newRow("DİRENÇ title starts DİRENÇ")
@@ -124,9 +128,8 @@ private slots:
         QTest::newRow("the monitor runs on while one runs")
             << QStringList{"KaosB", "DepremB", "KaosB"} << QStringList{"KaosB", "DepremD", "DirencB"}
             << QStringList{"DepremT", "Esit"};
-        QTest::newRow("stopping both switches it off")
-            << QStringList{"KaosB", "DepremB", "KaosB", "DepremB"} << QStringList{"KaosB", "DepremB", "DirencB"}
-            << QStringList{};
+        QTest::newRow("stopping both switches it off") << QStringList{"KaosB", "DepremB", "KaosB", "DepremB"}
+                                                       << QStringList{"KaosB", "DepremB", "DirencB"} << QStringList{};
         QTest::newRow("credit line starts KAOS")
             << QStringList{"Label1"} << QStringList{"KaosD", "DepremB", "DirencB"} << QStringList{"KaosT"};
     }

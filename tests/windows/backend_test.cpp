@@ -58,8 +58,8 @@ void designSizes()
         int pixels;
     };
     const Case cases[] = {
-        {96, 4110, 274},   {96, 1320, 88},   {96, 11145, 743}, {96, 7380, 492},
-        {144, 4110, 411},  {144, 11145, 1115}, {144, 1335, 134}, {120, 735, 61},
+        {96, 4110, 274},  {96, 1320, 88},     {96, 11145, 743}, {96, 7380, 492},
+        {144, 4110, 411}, {144, 11145, 1115}, {144, 1335, 134}, {120, 735, 61},
     };
     for (const Case& c : cases)
         expect(DpiScale(c.dpi).pixels(c.twips) == c.pixels,
@@ -72,8 +72,8 @@ void rectanglesConvertEdges()
     const DpiScale scale(144);
     const PixelRect first = scale.pixels(TwipRect{0, 0, 735, 735});
     const PixelRect second = scale.pixels(TwipRect{735, 735, 735, 735});
-    expect(first.right == second.left && first.bottom == second.top, "neighbours touch: " + show(first) + " " +
-                                                                        show(second));
+    expect(first.right == second.left && first.bottom == second.top,
+           "neighbours touch: " + show(first) + " " + show(second));
     expect(scale.pixels(TwipRect{120, 120, 1215, 735}) == PixelRect{12, 12, 134, 86},
            "KAOS at 144 DPI: " + show(scale.pixels(TwipRect{120, 120, 1215, 735})));
 }

@@ -192,8 +192,8 @@ int version(const wchar_t* path)
         for (UINT i = 0; i + 1 < length / sizeof(WORD); i += 2)
             std::printf("translation=%04X,%04X\n", pairs[i], pairs[i + 1]);
     }
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"ProductName", L"FileVersion",
-                                L"ProductVersion", L"InternalName", L"OriginalFilename"}) {
+    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"ProductName", L"FileVersion", L"ProductVersion",
+                                L"InternalName", L"OriginalFilename"}) {
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
         if (VerQueryValueW(record.data(), query.c_str(), &value, &length) && length > 0)
             std::printf("%s=%s\n", utf8(name).c_str(), utf8(static_cast<const wchar_t*>(value)).c_str());

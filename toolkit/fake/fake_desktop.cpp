@@ -152,9 +152,15 @@ bool FakeDesktop::click(std::string_view labelName)
     return true;
 }
 
-void FakeDesktop::setSameInstantOrder(std::vector<std::string> timerNames) { sameInstantOrder_ = std::move(timerNames); }
+void FakeDesktop::setSameInstantOrder(std::vector<std::string> timerNames)
+{
+    sameInstantOrder_ = std::move(timerNames);
+}
 
-void FakeDesktop::setEventObserver(std::function<void(const EventRecord&)> observer) { observer_ = std::move(observer); }
+void FakeDesktop::setEventObserver(std::function<void(const EventRecord&)> observer)
+{
+    observer_ = std::move(observer);
+}
 
 void FakeDesktop::failOperation(std::string_view control, Operation operation, int skip)
 {

@@ -27,9 +27,9 @@ void AlertSound::play()
 {
     // The sound server decodes and plays the sound itself; the call only hands it the event.
     // The sample stays in its cache, so later beeps are a single request.
-    if (context_ && ca_context_play(context_.get(), 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                                    "Geri sayım uyarısı", CA_PROP_CANBERRA_CACHE_CONTROL, "permanent",
-                                    nullptr) == CA_SUCCESS)
+    if (context_ &&
+        ca_context_play(context_.get(), 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Geri sayım uyarısı",
+                        CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
         return;
     QApplication::beep();
 }

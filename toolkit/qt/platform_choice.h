@@ -5,10 +5,10 @@
 namespace sayac::qt {
 
 struct SessionEnvironment {
-    QByteArray qpaPlatform;      // QT_QPA_PLATFORM
-    QByteArray sessionType;      // XDG_SESSION_TYPE
-    QByteArray waylandDisplay;   // WAYLAND_DISPLAY
-    QByteArray x11Display;       // DISPLAY
+    QByteArray qpaPlatform;     // QT_QPA_PLATFORM
+    QByteArray sessionType;     // XDG_SESSION_TYPE
+    QByteArray waylandDisplay;  // WAYLAND_DISPLAY
+    QByteArray x11Display;      // DISPLAY
 };
 
 // The platform plugin to ask for, or empty for Qt's own choice. A Wayland session with an X

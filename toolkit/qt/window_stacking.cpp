@@ -7,8 +7,8 @@ namespace sayac::qt {
 
 bool canStayOnTop(const QString& platformName) { return !platformName.startsWith(QLatin1String("wayland")); }
 
-std::int32_t setWindowPos(NativeHandle window, NativeHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/,
-                          int /*cy*/, std::uint32_t flags)
+std::int32_t setWindowPos(NativeHandle window, NativeHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/, int /*cy*/,
+                          std::uint32_t flags)
 {
     if (insertAfter != Host::topmost && insertAfter != Host::notTopmost)
         return 0;

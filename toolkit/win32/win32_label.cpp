@@ -34,8 +34,7 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
         WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_NOPREFIX | (design.visible ? WS_VISIBLE : 0u);
     const PixelRect rect = DpiScale(dpi).pixels(design.bounds);
     label->window_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), style, rect.left, rect.top, rect.width(),
-                                           rect.height(), parent,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                           rect.height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                            ::GetModuleHandleW(nullptr), nullptr));
     if (!label->window_)
         return nullptr;
@@ -83,8 +82,7 @@ Status Win32Label::setText(std::string_view utf8)
     // The static control's own WM_SETTEXT paints the new text at once, inside the handler, so
     // the wrap tick's passing "-1" would reach the screen. Stored by the default procedure, the
     // text waits for the next WM_PAINT, which comes after the handler has finished.
-    const bool written =
-        ::DefWindowProcW(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
+    const bool written = ::DefWindowProcW(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) != FALSE;
     if (written)
         ::InvalidateRect(hwnd(), nullptr, TRUE);
     return written ? Status::ok : Status::failed;

@@ -33,8 +33,7 @@ Status Win32Timer::rearm()
         halt();
         return Status::ok;
     }
-    const auto delay =
-        static_cast<UINT>(std::clamp<long long>(wait->count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const auto delay = static_cast<UINT>(std::clamp<long long>(wait->count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
     return ::SetTimer(window_, id_, delay, nullptr) ? Status::ok : Status::failed;
 }
 

@@ -46,8 +46,11 @@ bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
 
 Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
                          const Clock& clock)
-    : instance_(instance), name_(design.name), programName_(programName),
-      className_(toUtf16(std::string(programName) + "." + std::string(design.name))), clock_(clock),
+    : instance_(instance),
+      name_(design.name),
+      programName_(programName),
+      className_(toUtf16(std::string(programName) + "." + std::string(design.name))),
+      clock_(clock),
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
       largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
@@ -187,25 +190,13 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wPara
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND:
-        onCommand(wParam);
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_ERASEBKGND:
-        onEraseBackground(reinterpret_cast<HDC>(wParam));
-        return 1;
-    case WM_TIMER:
-        onTimer(wParam);
-        return 0;
-    case WM_DPICHANGED:
-        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_DESTROY:
-        ::PostQuitMessage(exitStatus_.value_or(0));
-        return 0;
-    default:
-        return ::DefWindowProcW(window_.get(), message, wParam, lParam);
+    case WM_COMMAND: onCommand(wParam); return 0;
+    case WM_CTLCOLORSTATIC: return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
+    case WM_TIMER: onTimer(wParam); return 0;
+    case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_DESTROY: ::PostQuitMessage(exitStatus_.value_or(0)); return 0;
+    default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     }
 }
 
