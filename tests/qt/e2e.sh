@@ -11,42 +11,25 @@ shots=${2:-}
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
-caption='SaYaCoMaNYa - MoRPiXeLaT'
 
 . scripts/lib/xsession.sh
+. scripts/lib/checks.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
 pids=()
 pulse_pid=""
-failures=0
 
 teardown() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    if [ -n "$pulse_pid" ]; then
-        kill "$pulse_pid" 2>/dev/null || true
-        wait "$pulse_pid" 2>/dev/null || true
-    fi
+    end_processes "${pids[@]}" "$pulse_pid"
     stop_xsession
     rm -rf "$work"
-}
-
-pass() { echo "  ok   $*"; }
-fail() { echo "  FAIL $*"; failures=$((failures + 1)); }
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
 # ---- the session: X, window manager, sound server
 trap teardown EXIT
 start_xsession 1280x800x24
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
     -L "module-null-sink sink_name=e2e" -L "module-native-protocol-unix auth-anonymous=1" \
     >"$work/pulse.log" 2>&1 &
@@ -63,13 +46,7 @@ start_program() {  # start_program [COMMAND...]
     "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --pid "$app_pid" --name "^${caption}\$" 2>/dev/null | head -1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
+    wid=$(program_window 10 "$app_pid") || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
     sleep 0.3  # let the window manager settle it
 }
 # Client area origin on the screen.
@@ -94,7 +71,7 @@ colour_at() {
     for point in "$@"; do
         got=$(pixel "$shot" "${point%,*}" "${point#*,}")
         if [ "$got" != "$want" ]; then
-            echo "       at $point: $got, want $want"
+            echo "       at $point: $got, want $want" >&2
             return 1
         fi
     done
@@ -140,7 +117,9 @@ ended_within() {
 
 # Places in the client area (pixels; twips / 15): free strips between and around the labels,
 # and a corner of each title.
+# shellcheck disable=SC2054  # X,Y points
 free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
+# shellcheck disable=SC2054
 title_corners=(10,10 98,10 186,10)
 kaos=(48 32)
 deprem=(136 32)
@@ -150,12 +129,11 @@ light_blue=128,128,255
 
 echo "==> e2e: window"
 start_program
-check "caption is exactly '$caption'" \
-    bash -c "xprop -id $wid _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = \"$caption\"'"
+check "caption is exactly '$SAYAC_CAPTION'" \
+    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$SAYAC_CAPTION\""
 size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
 check "client area is 274x88 (got $size)" test "$size" = 274x88
-check "window manager keeps it above (_NET_WM_STATE_ABOVE)" \
-    bash -c "xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
 shoot start
 check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
@@ -186,12 +164,7 @@ check "DEPREM shows 39 (read '$got')" test "$got" = 39
 # Another ordinary window over ours, raised and focused: ours stays above it.
 xmessage -geometry 500x300+600+400 "another window" >/dev/null 2>&1 &
 pids+=($!)
-other=""
-for _ in $(seq 50); do
-    other=$(xdotool search --onlyvisible --classname "^xmessage$" 2>/dev/null | head -1 || true)
-    [ -n "$other" ] && break
-    sleep 0.1
-done
+other=$(wait_window 5 --classname '^xmessage$' || true)
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 xdotool windowraise "$other"
 sleep 0.5
@@ -231,9 +204,8 @@ check "client area is 548x176 (got $size)" test "$size" = 548x176
 read -r x y < <(origin)
 import -window root "$work/root.png"
 convert "$work/root.png" -crop "548x176+${x}+${y}" +repage -scale 50% "$work/scaled.png"
-check "the layout holds: free strips black, titles light blue" \
-    bash -c "$(declare -f pixel colour_at); work='$work'; colour_at scaled $black ${free_strips[*]} &&
-             colour_at scaled $light_blue ${title_corners[*]}"
+scaled_layout() { colour_at scaled "$black" "${free_strips[@]}" && colour_at scaled "$light_blue" "${title_corners[@]}"; }
+check "the layout holds: free strips black, titles light blue" scaled_layout
 close_window
 ended_within 3 || fail "closing the scaled window ends it"
 
@@ -257,8 +229,8 @@ if [ -n "$dialog" ]; then
     import -window root "$work/root.png"
     convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -resize 300% "$work/error.png"
     report=$(tesseract "$work/error.png" - 2>/dev/null | tr '\n' ' ')
-    check "it gives the error number and the failed step (read '$report')" \
-        bash -c "grep -Eq 'hatas[^ ]* 1 ' <<<'$report' && grep -q 'KaosD.Text' <<<'$report'"
+    names_error() { matches "$report" 'hatas[^ ]* 1 ' && matches "$report" 'KaosD.Text'; }
+    check "it gives the error number and the failed step (read '$report')" names_error
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
     xdotool key Return
     if ended_within 3; then
@@ -330,8 +302,4 @@ if [ -n "$shots" ]; then
     cp "$work/stopped.png" "$shots/linux-stopped.png"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "==> e2e: $failures check(s) failed"
-    exit 1
-fi
-echo "==> e2e: all checks passed"
+finish_checks e2e
