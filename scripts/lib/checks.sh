@@ -11,6 +11,7 @@
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
 #   end_processes PID...           ends those that still run and waits for them
+# sayac_failures counts the failed checks so far.
 
 SAYAC_CAPTION='SaYaCoMaNYa - MoRPiXeLaT'
 
