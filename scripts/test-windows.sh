@@ -2,7 +2,7 @@
 # Builds the 32-bit Windows program (shipped and fault-injecting builds) and its test tools
 # with mingw-w64, then runs the end-to-end checks under Wine on a private X display, in a
 # fresh Wine prefix that is removed afterwards. Installs what is missing from Debian's packages.
-#   SAYAC_KEEP_SCREENSHOTS=1   also copies the screenshots of the main states to docs/screenshots/
+# SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh

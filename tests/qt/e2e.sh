@@ -2,12 +2,13 @@
 # The real program on a private X display with openbox and a private sound server on a null
 # sink, checked only through what the platform shows: window properties, the stacking order,
 # screenshots (pixel colours and OCR of the counts) and the recorded sound.
-#   tests/qt/e2e.sh BUILD_DIR [SCREENSHOT_DIR]
+#   tests/qt/e2e.sh BUILD_DIR
+# With SAYAC_SCREENSHOTS=DIR it keeps linux-start.png, linux-running.png and linux-stopped.png
+# there (see scripts/test.sh).
 # Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
-shots=${2:-}
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
@@ -136,6 +137,7 @@ check "client area is 274x88 (got $size)" test "$size" = 274x88
 check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
 shoot start
+keep_screenshot "$work/start.png" linux-start.png
 check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
 check "start: titles light blue" colour_at start "$light_blue" "${title_corners[@]}"
 red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
@@ -156,6 +158,7 @@ click "${deprem[@]}"
 clicked_at
 sleep_until 0.45
 shoot running
+keep_screenshot "$work/running.png" linux-running.png
 check "KAOS and DEPREM running: free strips light blue within half a second" \
     colour_at running "$light_blue" "${free_strips[@]}"
 got=$(ocr running 96 8 81 49)
@@ -187,6 +190,7 @@ click "${kaos[@]}"
 click "${deprem[@]}"
 sleep 0.3
 shoot stopped
+keep_screenshot "$work/stopped.png" linux-stopped.png
 check "both stopped: free strips black" colour_at stopped "$black" "${free_strips[@]}"
 check "both stopped: titles back" colour_at stopped "$light_blue" "${title_corners[@]}"
 
@@ -293,13 +297,6 @@ if ended_within 3; then
         test "$app_status" -eq 0
 else
     fail "closing while countdowns run ends it"
-fi
-
-if [ -n "$shots" ]; then
-    mkdir -p "$shots"
-    cp "$work/start.png" "$shots/linux-start.png"
-    cp "$work/running.png" "$shots/linux-running.png"
-    cp "$work/stopped.png" "$shots/linux-stopped.png"
 fi
 
 finish_checks e2e

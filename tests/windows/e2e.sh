@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the Windows program under Wine, as a user would see them: run by
-# scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set.
+# scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set. With
+# SAYAC_SCREENSHOTS=DIR it keeps windows-start.png, windows-running.png and windows-stopped.png
+# there (see scripts/test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
@@ -89,11 +91,11 @@ shot() {
     import -window root "$work/shot.png"
     convert "$work/shot.png" ppm:"$work/shot.ppm"
 }
-# The window with its frame, for the documentation.
+# save_shot NAME: the window with its frame, for the documentation.
 save_shot() {
-    mkdir -p "$work/screenshots"
     convert "$work/shot.png" -crop "$((client_w + 2))x$((client_h + 21))+$((origin_x - 1))+$((origin_y - 20))" \
-        +repage "$work/screenshots/$1"
+        +repage "$work/$1"
+    keep_screenshot "$work/$1" "$1"
 }
 # colour_at X Y: R,G,B at a client point
 colour_at() { python3 "$here/pixels.py" "$work/shot.ppm" colour $((origin_x + $1)) $((origin_y + $2)); }
@@ -330,11 +332,5 @@ xdotool key Return
 status=0
 wait_app 10 || status=$?
 check "dismissing it ends the program with status 1" equals "$status" 1
-
-if [ "${SAYAC_KEEP_SCREENSHOTS:-}" = 1 ]; then
-    mkdir -p docs/screenshots
-    cp "$work"/screenshots/windows-*.png docs/screenshots/
-    echo "  screenshots copied to docs/screenshots/"
-fi
 
 finish_checks "Windows e2e"
