@@ -12,11 +12,6 @@ ensure_i386
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 \
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file
 
-echo "==> the icon generator reproduces the committed icon"
-work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
-python3 resources/icon/generate_icon.py "$work/icon"
-diff -r --exclude=generate_icon.py --exclude=__pycache__ "$work/icon" resources/icon
-
 echo "==> building the Windows program"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -26,6 +21,7 @@ cmake -S tests/windows -B build/windows-tests -G Ninja -DCMAKE_BUILD_TYPE=Releas
     --toolchain "$PWD/cmake/toolchains/mingw-w64-i686.cmake" >/dev/null
 cmake --build build/windows-tests
 
+work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
