@@ -50,10 +50,11 @@ start_program() {  # start_program [COMMAND...]
     wid=$(program_window 10 "$app_pid") || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
     sleep 0.3  # let the window manager settle it
 }
-# Client area origin on the screen.
+# Client area origin on the screen, and its size WxH.
 origin() {
     xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
+client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
 # shoot NAME: the client area as a PNG, cut from a screenshot of the whole screen.
 shoot() {
     local x y
@@ -132,7 +133,7 @@ echo "==> e2e: window"
 start_program
 check "caption is exactly '$SAYAC_CAPTION'" \
     equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$SAYAC_CAPTION\""
-size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+size=$(client_size)
 check "client area is 274x88 (got $size)" test "$size" = 274x88
 check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
@@ -203,7 +204,7 @@ fi
 
 echo "==> e2e: a screen at twice the scale"
 start_program env QT_SCALE_FACTOR=2 "$program"
-size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+size=$(client_size)
 check "client area is 548x176 (got $size)" test "$size" = 548x176
 read -r x y < <(origin)
 import -window root "$work/root.png"

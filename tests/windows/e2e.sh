@@ -145,7 +145,10 @@ shown_at() {
     labels | awk -F, -v r="$(px "$1"),$(px "$2"),$(px $(($1 + $3))),$(px $(($2 + $4)))" \
         '$1 == "label=1" && $2 "," $3 "," $4 "," $5 == r {print $6}'
 }
-shown_texts() { labels | awk -F, '$1 == "label=1" {print $6}' | sort | tr '\n' '|'; }
+# shown_texts, hidden_texts: the texts of the shown or hidden labels, sorted, each ended by |
+texts_of() { labels | awk -F, -v v="label=$1" '$1 == v {print $6}' | sort | tr '\n' '|'; }
+shown_texts() { texts_of 1; }
+hidden_texts() { texts_of 0; }
 
 echo "==> start-up: the window as it first appears"
 start_app "$exe"
@@ -174,7 +177,7 @@ check "client top-left at 11145 x 7380 twips on screen" equals "$origin_x,$origi
 check "shown at start: the three titles and the credit line" \
     equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
 check "hidden at start: the counts 44, 39 and 299" \
-    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+    equals "$(hidden_texts)" "299|39|44|"
 expect_rect() { # label text, twips rectangle
     local want
     want="$(px "$2"),$(px "$3"),$(px $(($2 + $4))),$(px $(($3 + $5))),$1"
@@ -302,7 +305,7 @@ save_shot windows-stopped.png
 check "free strips are black" strips_are "$black"
 check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
 check "counts back to 44, 39 and 299" \
-    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+    equals "$(hidden_texts)" "299|39|44|"
 
 echo "==> idle: with everything stopped the program sleeps"
 echo "  info context switches of the idle process in 5 s: $(switches_in 5)"
