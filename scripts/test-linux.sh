@@ -2,7 +2,7 @@
 # The Linux program: builds the `linux` preset (warnings as errors) and runs its tests: the
 # core's and the widget tests, the install and Debian package, and the end-to-end checks of
 # the real program on a private X display with a private sound server. Installs what is
-# missing from Debian's packages. Set SAYAC_SCREENSHOTS=DIR to keep the screenshots.
+# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -37,4 +37,4 @@ done
 echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 echo "==> linux: end to end"
-tests/qt/e2e.sh build/linux "${SAYAC_SCREENSHOTS:-}"
+tests/qt/e2e.sh build/linux

@@ -2,8 +2,8 @@
 # In a fresh Wine prefix on a private X display (both removed afterwards): builds the 32-bit
 # Windows program, its fault-injecting twin and its test tools with mingw-w64, runs the
 # backend's unit tests under Wine through ctest, then the end-to-end checks. Installs what is
-# missing from Debian's packages.
-#   SAYAC_KEEP_SCREENSHOTS=1   also copies the screenshots of the main states to docs/screenshots/
+# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see
+# scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -13,11 +13,7 @@ ensure_i386
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 \
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file
 
-echo "==> the icon generator reproduces the committed icon"
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
-python3 resources/icon/generate_icon.py "$work/icon"
-diff -r --exclude=generate_icon.py --exclude=__pycache__ "$work/icon" resources/icon
-
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

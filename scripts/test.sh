@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the core (plain and sanitized), the Linux program and
-# the Windows program under Wine. Installs what is missing from Debian's packages.
+# Builds everything and runs every test: that the icon generator reproduces the committed icon,
+# the core (plain and sanitized), the Linux program and the Windows program under Wine.
+# Installs what is missing from Debian's packages.
+#   SAYAC_SCREENSHOTS=DIR  the end-to-end suites keep the screenshots of the main states in DIR
+#                          (relative to the top of the tree), under the names docs/screenshots/
+#                          uses: linux-start.png, linux-running.png, linux-stopped.png (the client
+#                          area) and windows-start.png, windows-running.png, windows-stopped.png
+#                          (the window with its frame). SAYAC_SCREENSHOTS=docs/screenshots
+#                          refreshes the README's pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/check-icon.sh
 scripts/test-core.sh
 scripts/test-linux.sh
 scripts/test-windows.sh

@@ -1,6 +1,7 @@
+# shellcheck shell=bash
 # Sourced by the scripts: ensure_packages PKG... installs what is missing from Debian's
-# packages, saying what it installs, with sudo when not root. Set SAYAC_I386=1 beforehand to
-# enable the i386 architecture first (needed for wine32).
+# packages, saying what it installs, with sudo when not root. Call ensure_i386 first when a
+# package is of Debian's i386 architecture (wine32): it enables that architecture.
 
 sayac_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -38,4 +39,5 @@ ensure_packages() {
 }
 
 # What every build needs.
+# shellcheck disable=SC2034  # used by the scripts that source this
 SAYAC_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts: a private X display with openbox. The caller ends it
 # (stop_xsession) from its own trap; this file sets none.
 #   start_xsession [WIDTHxHEIGHTxDEPTH]  starts both, exports DISPLAY
@@ -9,11 +10,11 @@ sayac_xvfb_pid=""
 sayac_wm_pid=""
 
 start_xsession() {
-    local geometry="${1:-1280x800x24}" number tries
+    local geometry="${1:-1280x800x24}" number
     number=$(mktemp /tmp/sayac-display.XXXXXX)
     Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     sayac_xvfb_pid=$!
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         [ -s "$number" ] && break
         sleep 0.1
     done
@@ -22,11 +23,12 @@ start_xsession() {
         echo "Xvfb did not start" >&2
         return 1
     fi
-    export DISPLAY=":$(tr -dc '0-9' <"$number")"
+    DISPLAY=":$(tr -dc '0-9' <"$number")"
+    export DISPLAY
     rm -f "$number"
     openbox --sm-disable >/dev/null 2>&1 &
     sayac_wm_pid=$!
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done

@@ -2,51 +2,35 @@
 # The real program on a private X display with openbox and a private sound server on a null
 # sink, checked only through what the platform shows: window properties, the stacking order,
 # screenshots (pixel colours and OCR of the counts) and the recorded sound.
-#   tests/qt/e2e.sh BUILD_DIR [SCREENSHOT_DIR]
+#   tests/qt/e2e.sh BUILD_DIR
+# With SAYAC_SCREENSHOTS=DIR it keeps linux-start.png, linux-running.png and linux-stopped.png
+# there (see scripts/test.sh).
 # Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
-shots=${2:-}
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
-caption='SaYaCoMaNYa - MoRPiXeLaT'
 
 . scripts/lib/xsession.sh
+. scripts/lib/checks.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
 pids=()
 pulse_pid=""
-failures=0
 
 teardown() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    if [ -n "$pulse_pid" ]; then
-        kill "$pulse_pid" 2>/dev/null || true
-        wait "$pulse_pid" 2>/dev/null || true
-    fi
+    end_processes "${pids[@]}" "$pulse_pid"
     stop_xsession
     rm -rf "$work"
-}
-
-pass() { echo "  ok   $*"; }
-fail() { echo "  FAIL $*"; failures=$((failures + 1)); }
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
 # ---- the session: X, window manager, sound server
 trap teardown EXIT
 start_xsession 1280x800x24
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
     -L "module-null-sink sink_name=e2e" -L "module-native-protocol-unix auth-anonymous=1" \
     >"$work/pulse.log" 2>&1 &
@@ -63,19 +47,14 @@ start_program() {  # start_program [COMMAND...]
     "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --pid "$app_pid" --name "^${caption}\$" 2>/dev/null | head -1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
+    wid=$(program_window 10 "$app_pid") || { echo "the window did not map"; cat "$work/program.log"; exit 1; }
     sleep 0.3  # let the window manager settle it
 }
-# Client area origin on the screen.
+# Client area origin on the screen, and its size WxH.
 origin() {
     xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
+client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
 # shoot NAME: the client area as a PNG, cut from a screenshot of the whole screen.
 shoot() {
     local x y
@@ -94,7 +73,7 @@ colour_at() {
     for point in "$@"; do
         got=$(pixel "$shot" "${point%,*}" "${point#*,}")
         if [ "$got" != "$want" ]; then
-            echo "       at $point: $got, want $want"
+            echo "       at $point: $got, want $want" >&2
             return 1
         fi
     done
@@ -140,7 +119,9 @@ ended_within() {
 
 # Places in the client area (pixels; twips / 15): free strips between and around the labels,
 # and a corner of each title.
+# shellcheck disable=SC2054  # X,Y points
 free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
+# shellcheck disable=SC2054
 title_corners=(10,10 98,10 186,10)
 kaos=(48 32)
 deprem=(136 32)
@@ -150,14 +131,14 @@ light_blue=128,128,255
 
 echo "==> e2e: window"
 start_program
-check "caption is exactly '$caption'" \
-    bash -c "xprop -id $wid _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = \"$caption\"'"
-size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+check "caption is exactly '$SAYAC_CAPTION'" \
+    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$SAYAC_CAPTION\""
+size=$(client_size)
 check "client area is 274x88 (got $size)" test "$size" = 274x88
-check "window manager keeps it above (_NET_WM_STATE_ABOVE)" \
-    bash -c "xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
 shoot start
+keep_screenshot "$work/start.png" linux-start.png
 check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
 check "start: titles light blue" colour_at start "$light_blue" "${title_corners[@]}"
 red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
@@ -178,6 +159,7 @@ click "${deprem[@]}"
 clicked_at
 sleep_until 0.45
 shoot running
+keep_screenshot "$work/running.png" linux-running.png
 check "KAOS and DEPREM running: free strips light blue within half a second" \
     colour_at running "$light_blue" "${free_strips[@]}"
 got=$(ocr running 96 8 81 49)
@@ -186,12 +168,7 @@ check "DEPREM shows 39 (read '$got')" test "$got" = 39
 # Another ordinary window over ours, raised and focused: ours stays above it.
 xmessage -geometry 500x300+600+400 "another window" >/dev/null 2>&1 &
 pids+=($!)
-other=""
-for _ in $(seq 50); do
-    other=$(xdotool search --onlyvisible --classname "^xmessage$" 2>/dev/null | head -1 || true)
-    [ -n "$other" ] && break
-    sleep 0.1
-done
+other=$(wait_window 5 --classname '^xmessage$' || true)
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
 xdotool windowraise "$other"
 sleep 0.5
@@ -214,6 +191,7 @@ click "${kaos[@]}"
 click "${deprem[@]}"
 sleep 0.3
 shoot stopped
+keep_screenshot "$work/stopped.png" linux-stopped.png
 check "both stopped: free strips black" colour_at stopped "$black" "${free_strips[@]}"
 check "both stopped: titles back" colour_at stopped "$light_blue" "${title_corners[@]}"
 
@@ -226,14 +204,13 @@ fi
 
 echo "==> e2e: a screen at twice the scale"
 start_program env QT_SCALE_FACTOR=2 "$program"
-size=$(xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}')
+size=$(client_size)
 check "client area is 548x176 (got $size)" test "$size" = 548x176
 read -r x y < <(origin)
 import -window root "$work/root.png"
 convert "$work/root.png" -crop "548x176+${x}+${y}" +repage -scale 50% "$work/scaled.png"
-check "the layout holds: free strips black, titles light blue" \
-    bash -c "$(declare -f pixel colour_at); work='$work'; colour_at scaled $black ${free_strips[*]} &&
-             colour_at scaled $light_blue ${title_corners[*]}"
+scaled_layout() { colour_at scaled "$black" "${free_strips[@]}" && colour_at scaled "$light_blue" "${title_corners[@]}"; }
+check "the layout holds: free strips black, titles light blue" scaled_layout
 close_window
 ended_within 3 || fail "closing the scaled window ends it"
 
@@ -257,8 +234,8 @@ if [ -n "$dialog" ]; then
     import -window root "$work/root.png"
     convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -resize 300% "$work/error.png"
     report=$(tesseract "$work/error.png" - 2>/dev/null | tr '\n' ' ')
-    check "it gives the error number and the failed step (read '$report')" \
-        bash -c "grep -Eq 'hatas[^ ]* 1 ' <<<'$report' && grep -q 'KaosD.Text' <<<'$report'"
+    names_error() { matches "$report" 'hatas[^ ]* 1 ' && matches "$report" 'KaosD.Text'; }
+    check "it gives the error number and the failed step (read '$report')" names_error
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
     xdotool key Return
     if ended_within 3; then
@@ -323,15 +300,4 @@ else
     fail "closing while countdowns run ends it"
 fi
 
-if [ -n "$shots" ]; then
-    mkdir -p "$shots"
-    cp "$work/start.png" "$shots/linux-start.png"
-    cp "$work/running.png" "$shots/linux-running.png"
-    cp "$work/stopped.png" "$shots/linux-stopped.png"
-fi
-
-if [ "$failures" -ne 0 ]; then
-    echo "==> e2e: $failures check(s) failed"
-    exit 1
-fi
-echo "==> e2e: all checks passed"
+finish_checks e2e

@@ -8,24 +8,25 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 seconds=${2:-10}
 . scripts/lib/xsession.sh
+. scripts/lib/checks.sh
 
 app_pid=""
+runtime=""
 cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+    end_processes "$app_pid"
     stop_xsession
+    if [ -n "$runtime" ]; then rm -rf "$runtime"; fi
 }
 trap cleanup EXIT
 start_xsession 1280x800x24
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/sayac-figures.XXXXXX)}
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime=$(mktemp -d /tmp/sayac-figures.XXXXXX)
+    export XDG_RUNTIME_DIR="$runtime"
+fi
 
 "$build/app/qt/sayacomanya" >/dev/null 2>&1 &
 app_pid=$!
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
+wid=$(program_window 10 "$app_pid")
 sleep 1
 
 switches() { cat /proc/"$app_pid"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'; }
@@ -39,7 +40,8 @@ measure() {  # measure WHAT
         'BEGIN {printf "%-36s %7.1f wake-ups/s  %6.2f %% CPU\n", what, s / t, 100 * c / hz / t}'
 }
 
-echo "threads: $(ls /proc/"$app_pid"/task | wc -l)"
+tasks=(/proc/"$app_pid"/task/*)
+echo "threads: ${#tasks[@]}"
 measure "idle, all countdowns stopped"
 xdotool mousemove --window "$wid" 48 32 click 1
 xdotool mousemove --window "$wid" 136 32 click 1

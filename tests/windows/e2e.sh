@@ -1,28 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end checks of the Windows program under Wine, as a user would see them: run by
-# scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set.
+# scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set. With
+# SAYAC_SCREENSHOTS=DIR it keeps windows-start.png, windows-running.png and windows-stopped.png
+# there (see scripts/test.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
+. "$here/../../scripts/lib/checks.sh"
 exe=$SAYAC_EXE
 faulty=$SAYAC_FAULTY_EXE
 probe=$SAYAC_PROBE
 work=$SAYAC_WORK
-caption='SaYaCoMaNYa - MoRPiXeLaT'
-
-failures=0
-pass() { echo "  ok   $*"; }
-fail() { echo "  FAIL $*" >&2; failures=$((failures + 1)); }
-# check DESCRIPTION COMMAND...: passes when the command succeeds
-check() {
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-equals() { [ "$1" = "$2" ] || { echo "       got '$1', want '$2'" >&2; return 1; }; }
-contains() { grep -qF -- "$2" <<<"$1" || { echo "       '$2' not in: $1" >&2; return 1; }; }
-at_least() { [ "$1" -ge "$2" ] || { echo "       got $1, want at least $2" >&2; return 1; }; }
-matches() { grep -qE -- "$2" <<<"$1" || { echo "       '$1' does not match $2" >&2; return 1; }; }
-between() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ] || { echo "       got $1, want $2..$3" >&2; return 1; }; }
 
 run_probe() { wine "$probe" "$@" | tr -d '\r'; }
 
@@ -61,7 +49,11 @@ check "icon image is 64x64 at 24 bpp with its mask" grep -q '^image=64x64,24bpp,
 # ---- the running program
 
 app_pid=""
+other_pid=""
+watch_pid=""
 window=""
+# What this suite starts it ends itself too; the caller's wineserver -k is for the rest.
+trap 'end_processes "$app_pid" "$other_pid" "$watch_pid"' EXIT
 origin_x=0
 origin_y=0
 dpi=96
@@ -70,8 +62,7 @@ dpi=96
 start_app() {
     wine "$1" >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -1)
-    [ -n "$window" ] || { echo "the window did not map" >&2; return 1; }
+    window=$(program_window 30)
     local info
     info=$(xwininfo -id "$window")
     origin_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
@@ -100,11 +91,11 @@ shot() {
     import -window root "$work/shot.png"
     convert "$work/shot.png" ppm:"$work/shot.ppm"
 }
-# The window with its frame, for the documentation.
+# save_shot NAME: the window with its frame, for the documentation.
 save_shot() {
-    mkdir -p "$work/screenshots"
     convert "$work/shot.png" -crop "$((client_w + 2))x$((client_h + 21))+$((origin_x - 1))+$((origin_y - 20))" \
-        +repage "$work/screenshots/$1"
+        +repage "$work/$1"
+    keep_screenshot "$work/$1" "$1"
 }
 # colour_at X Y: R,G,B at a client point
 colour_at() { python3 "$here/pixels.py" "$work/shot.ppm" colour $((origin_x + $1)) $((origin_y + $2)); }
@@ -154,7 +145,10 @@ shown_at() {
     labels | awk -F, -v r="$(px "$1"),$(px "$2"),$(px $(($1 + $3))),$(px $(($2 + $4)))" \
         '$1 == "label=1" && $2 "," $3 "," $4 "," $5 == r {print $6}'
 }
-shown_texts() { labels | awk -F, '$1 == "label=1" {print $6}' | sort | tr '\n' '|'; }
+# shown_texts, hidden_texts: the texts of the shown or hidden labels, sorted, each ended by |
+texts_of() { labels | awk -F, -v v="label=$1" '$1 == v {print $6}' | sort | tr '\n' '|'; }
+shown_texts() { texts_of 1; }
+hidden_texts() { texts_of 0; }
 
 echo "==> start-up: the window as it first appears"
 start_app "$exe"
@@ -162,7 +156,7 @@ info=$(run_probe window)
 client_w=$(sed -n 's/^client=\([0-9]*\)x.*/\1/p' <<<"$info")
 client_h=$(sed -n 's/^client=[0-9]*x\([0-9]*\)/\1/p' <<<"$info")
 dpi=$((client_w * 1440 / 4110))
-check "the caption is exactly '$caption'" equals "$(xdotool getwindowname "$window")" "$caption"
+check "the caption is exactly '$SAYAC_CAPTION'" equals "$(xdotool getwindowname "$window")" "$SAYAC_CAPTION"
 check "client area 4110 x 1320 twips: 274x88 at 96 DPI (X)" \
     equals "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 274x88
 check "client area read by the program's platform" grep -qx 'client=274x88' <<<"$info"
@@ -183,7 +177,7 @@ check "client top-left at 11145 x 7380 twips on screen" equals "$origin_x,$origi
 check "shown at start: the three titles and the credit line" \
     equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
 check "hidden at start: the counts 44, 39 and 299" \
-    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+    equals "$(hidden_texts)" "299|39|44|"
 expect_rect() { # label text, twips rectangle
     local want
     want="$(px "$2"),$(px "$3"),$(px $(($2 + $4))),$(px $(($3 + $5))),$1"
@@ -220,8 +214,8 @@ check "free strips still black" strips_are "$black"
 echo "==> it stays above an ordinary window that takes the focus"
 xmessage -geometry 400x200+700+450 "an ordinary window" &
 other_pid=$!
-other=$(timeout 10 xdotool search --sync --onlyvisible --pid "$other_pid" | head -1 || true)
-[ -n "$other" ] || other=$(timeout 10 xdotool search --sync --onlyvisible --class Xmessage | head -1)
+# xmessage sets no _NET_WM_PID; on this private display it is the only one.
+other=$(wait_window 10 --class Xmessage)
 xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
 xdotool windowraise "$other"
 sleep 0.5
@@ -230,15 +224,16 @@ above_other() {
     local ours theirs
     ours=$(grep -nx "$(printf '0x%x' "$window")" <<<"$stacking" | cut -d: -f1)
     theirs=$(grep -nx "$(printf '0x%x' "$other")" <<<"$stacking" | cut -d: -f1)
-    [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ] ||
-        { echo "       stacking (bottom to top): $(tr '\n' ' ' <<<"$stacking")" >&2; return 1; }
+    if [ -n "$ours" ] && [ -n "$theirs" ] && [ "$ours" -gt "$theirs" ]; then return 0; fi
+    echo "       stacking (bottom to top): $(tr '\n' ' ' <<<"$stacking")" >&2
+    return 1
 }
 check "the other window has the focus" equals "$(xdotool getwindowfocus)" "$other"
 check "our window is stacked above it" above_other
 shot
 check "and is what shows where they overlap" equals "$(colour_at "$(px 1387)" "$(px 500)")" "$black"
-kill "$other_pid" 2>/dev/null || true
-wait "$other_pid" 2>/dev/null || true
+end_processes "$other_pid"
+other_pid=""
 
 echo "==> starting KAOS: the count shows 44 for a second, then counts down"
 wine "$probe" watch "$(px 600)" "$(px 480)" 3600 >"$work/watch.txt" &
@@ -246,6 +241,7 @@ watch_pid=$!
 for _ in $(seq 200); do [ -s "$work/watch.txt" ] && break; sleep 0.05; done
 click_twips "${kaos[@]}"
 wait "$watch_pid"
+watch_pid=""
 tr -d '\r' <"$work/watch.txt" >"$work/watch.clean"
 when() { awk -v t="$1" '$2 == t {print $1; exit}' "$work/watch.clean"; }
 t44=$(when 44)
@@ -309,7 +305,7 @@ save_shot windows-stopped.png
 check "free strips are black" strips_are "$black"
 check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
 check "counts back to 44, 39 and 299" \
-    equals "$(labels | awk -F, '$1 == "label=0" {print $6}' | sort | tr '\n' '|')" "299|39|44|"
+    equals "$(hidden_texts)" "299|39|44|"
 
 echo "==> idle: with everything stopped the program sleeps"
 echo "  info context switches of the idle process in 5 s: $(switches_in 5)"
@@ -340,13 +336,4 @@ status=0
 wait_app 10 || status=$?
 check "dismissing it ends the program with status 1" equals "$status" 1
 
-if [ "${SAYAC_KEEP_SCREENSHOTS:-}" = 1 ]; then
-    mkdir -p docs/screenshots
-    cp "$work"/screenshots/windows-*.png docs/screenshots/
-    echo "  screenshots copied to docs/screenshots/"
-fi
-
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
+finish_checks "Windows e2e"

@@ -2,29 +2,34 @@
 # On a screen smaller than the design position needs, the window opens moved just far enough
 # to lie wholly in the work area. Run by scripts/test-windows.sh on an 800x560 display.
 set -euo pipefail
-caption='SaYaCoMaNYa - MoRPiXeLaT'
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
+. "$here/../../scripts/lib/checks.sh"
 
+app_pid=""
+trap 'end_processes "$app_pid"' EXIT
 wine "$SAYAC_EXE" >/dev/null 2>&1 &
 app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -1)
+window=$(program_window 60)
 sleep 0.5
 info=$(wine "$SAYAC_PROBE" window | tr -d '\r')
 IFS=, read -r left top right bottom <<<"$(sed -n 's/^frame=//p' <<<"$info")"
 IFS=, read -r work_left work_top work_right work_bottom <<<"$(sed -n 's/^work=//p' <<<"$info")"
 echo "  info window $left,$top-$right,$bottom in the work area $work_left,$work_top-$work_right,$work_bottom"
 
-status=0
-result() {
-    if [ "$1" = 0 ]; then echo "  ok   $2"; else echo "  FAIL $2" >&2; status=1; fi
-}
 # The design puts the client corner at 743,492 (96 DPI): on 800x560 it fits neither across nor down.
-inside=1
-[ "$left" -ge "$work_left" ] && [ "$top" -ge "$work_top" ] && [ "$right" -le "$work_right" ] &&
-    [ "$bottom" -le "$work_bottom" ] && inside=0
-result "$inside" "the window lies wholly in the work area"
-result "$([ "$right" -eq "$work_right" ] && [ "$bottom" -eq "$work_bottom" ]; echo $?)" \
-    "moved no further than needed: it touches the right and bottom edges"
-result "$(grep -qx 'client=274x88' <<<"$info"; echo $?)" "the client area keeps its size"
+inside() {
+    [ "$left" -ge "$work_left" ] && [ "$top" -ge "$work_top" ] &&
+        [ "$right" -le "$work_right" ] && [ "$bottom" -le "$work_bottom" ]
+}
+check "the window lies wholly in the work area" inside
+check "moved no further than needed: it touches the right and bottom edges" \
+    equals "$right,$bottom" "$work_right,$work_bottom"
+check "the client area keeps its size" grep -qx 'client=274x88' <<<"$info"
+
 wmctrl -i -c "$window"
-wait "$app_pid" || status=1
-exit "$status"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "closing ends it with status 0 (got $status)"
+finish_checks "small screen"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The icon generator reproduces the committed icon (the .ico and every PNG size) byte for byte.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+
+ensure_packages python3
+echo "==> the icon generator reproduces the committed icon"
+work=$(mktemp -d /tmp/sayac-icon.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+python3 resources/icon/generate_icon.py "$work/icon"
+diff -r --exclude=generate_icon.py --exclude=__pycache__ "$work/icon" resources/icon

@@ -1,0 +1,80 @@
+# shellcheck shell=bash
+# Sourced by the end-to-end suites: checks that print one line each and count the failures,
+# the program's window and the screenshots kept for the documentation.
+#   check DESCRIPTION COMMAND...   "  ok   DESCRIPTION" when the command succeeds, else "  FAIL ..."
+#   pass DESCRIPTION, fail DESCRIPTION
+#   equals GOT WANT, contains TEXT PART, matches TEXT ERE, at_least N MIN, between N MIN MAX
+#                                  conditions for check; when false they say why on stderr
+#   finish_checks NAME             the suite's last line: exits 1 when any check failed
+#   wait_window SECONDS SEARCH...  the first visible window `xdotool search SEARCH...` finds
+#   program_window SECONDS [PID]   the same for the program's window: its caption, of that process
+#   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
+#                                  scripts/test.sh)
+#   end_processes PID...           ends those that still run and waits for them
+# sayac_failures counts the failed checks so far.
+
+SAYAC_CAPTION='SaYaCoMaNYa - MoRPiXeLaT'
+
+sayac_failures=0
+
+pass() { echo "  ok   $*"; }
+fail() { echo "  FAIL $*" >&2; sayac_failures=$((sayac_failures + 1)); }
+check() {
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+equals() { [ "$1" = "$2" ] || { echo "       got '$1', want '$2'" >&2; return 1; }; }
+contains() { grep -qF -- "$2" <<<"$1" || { echo "       '$2' not in: $1" >&2; return 1; }; }
+matches() { grep -qE -- "$2" <<<"$1" || { echo "       '$1' does not match $2" >&2; return 1; }; }
+at_least() { [ "$1" -ge "$2" ] || { echo "       got $1, want at least $2" >&2; return 1; }; }
+between() {
+    if [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; then return 0; fi
+    echo "       got $1, want $2..$3" >&2
+    return 1
+}
+
+finish_checks() {
+    if [ "$sayac_failures" -gt 0 ]; then
+        echo "==> $1: $sayac_failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "==> $1: all checks passed"
+}
+
+wait_window() {
+    local seconds=$1 tenths=$(($1 * 10)) id
+    shift
+    while [ "$tenths" -gt 0 ]; do
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    echo "no window ($*) within $seconds s" >&2
+    return 1
+}
+
+program_window() {
+    wait_window "$1" ${2:+--pid "$2"} --name "^${SAYAC_CAPTION}\$"
+}
+
+keep_screenshot() {
+    [ -n "${SAYAC_SCREENSHOTS:-}" ] || return 0
+    mkdir -p "$SAYAC_SCREENSHOTS"
+    cp "$1" "$SAYAC_SCREENSHOTS/$2"
+    echo "  kept $SAYAC_SCREENSHOTS/$2"
+}
+
+end_processes() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
