@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "control_table.h"
+#include "hotkeys.h"
 #include "toolkit/checked.h"
 #include "toolkit/runtime_error.h"
 #include "topmost.h"
@@ -96,6 +97,15 @@ void Form1::wireEvents()
         controls_.label(name).setClickHandler([this, handler] { (this->*handler)(); });
     for (const auto& [name, handler] : timerHandlers)
         controls_.timer(name).setTimerHandler([this, handler] { (this->*handler)(); });
+}
+
+std::vector<Chord> Form1::enableHotkeys()
+{
+    std::vector<Chord> taken;
+    for (const auto& [chord, panel] : design::hotkeys)
+        if (!window_.addHotkey(chord, controls_.label(panel.titleLabel), controls_.label(panel.countLabel)))
+            taken.push_back(chord);
+    return taken;
 }
 
 void Form1::Form_Load() { (void)Module1::SetTopMost(host_, readHandle(window_), true); }

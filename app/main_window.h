@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace sayac {
 
@@ -32,6 +33,10 @@ public:
     void DirencT_Timer();
     void Esit_Timer();
     void Label1_Click();
+
+    // Registers the panels' global hotkeys; returns the chords that other programs hold, which
+    // the program then does without.
+    std::vector<Chord> enableHotkeys();
 
     // The control an event wiring names, by kind.
     struct Controls {

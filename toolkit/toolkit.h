@@ -78,6 +78,17 @@ struct WindowDesign {
     int screenTop = 0;
 };
 
+// A key chord that reaches the program while any program has the keyboard: a function key
+// held with modifiers.
+struct Chord {
+    enum Modifier : unsigned { control = 1u << 0, shift = 1u << 1, alt = 1u << 2 };
+
+    unsigned modifiers = 0;
+    int functionKey = 0;  // 1 for F1, up to 24
+
+    friend constexpr bool operator==(const Chord&, const Chord&) = default;
+};
+
 class Label {
 public:
     virtual ~Label() = default;
@@ -114,6 +125,11 @@ public:
     // The control lives as long as the window; nullptr when it cannot be made.
     virtual Label* addLabel(const LabelDesign& design) = 0;
     virtual Timer* addTimer(const TimerDesign& design) = 0;
+    // From now on the chord, pressed while any program has the keyboard, is a click on
+    // whichever of the window's two labels is shown, delivered as that label's clicks are.
+    // False when the chord cannot be had (another program holds it); that is no failure, the
+    // program runs on without it. The window gives the chord back when it goes.
+    virtual bool addHotkey(const Chord& chord, Label& first, Label& second) = 0;
 };
 
 class Host {

@@ -108,6 +108,15 @@ Timer* FakeWindow::addTimer(const TimerDesign& design)
     return desktop_.timers_.emplace_back(std::make_unique<FakeTimer>(desktop_, design)).get();
 }
 
+bool FakeWindow::addHotkey(const Chord& chord, Label& first, Label& second)
+{
+    const auto& held = desktop_.chordsHeldElsewhere_;
+    if (std::find(held.begin(), held.end(), chord) != held.end())
+        return false;
+    desktop_.hotkeys_.push_back({chord, std::string(first.name()), std::string(second.name())});
+    return true;
+}
+
 // ---- FakeDesktop
 
 FakeDesktop::FakeDesktop(const WindowDesign& window)
@@ -150,6 +159,15 @@ bool FakeDesktop::click(std::string_view labelName)
         return false;
     dispatch(std::string(labelName) + ".Click", target.clickHandler());
     return true;
+}
+
+bool FakeDesktop::pressChord(const Chord& chord)
+{
+    const auto hotkey =
+        std::find_if(hotkeys_.begin(), hotkeys_.end(), [&](const HotkeyRecord& h) { return h.chord == chord; });
+    if (hotkey == hotkeys_.end())
+        return false;
+    return click(label(hotkey->first).visible() ? hotkey->first : hotkey->second);
 }
 
 void FakeDesktop::setSameInstantOrder(std::vector<std::string> timerNames)

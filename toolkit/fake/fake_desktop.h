@@ -97,6 +97,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
+    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
 
     Colour background() const { return background_; }
     bool hasLoadHandler() const { return static_cast<bool>(load_); }
@@ -136,6 +137,12 @@ struct SetWindowPosCall {
     std::uint32_t flags;
 };
 
+struct HotkeyRecord {
+    Chord chord;
+    std::string first;  // the two labels it clicks
+    std::string second;
+};
+
 struct EventRecord {
     Duration at;
     std::string name;  // "KaosT.Timer", "KaosB.Click", "Form1.Load"
@@ -155,6 +162,7 @@ public:
     FakeDesktop& operator=(const FakeDesktop&) = delete;
 
     FakeWindow& window() { return window_; }
+    const FakeWindow& window() const { return window_; }
     FakeLabel& label(std::string_view name);
     FakeTimer& timer(std::string_view name);
     const std::vector<std::unique_ptr<FakeLabel>>& labels() const { return labels_; }
@@ -175,6 +183,11 @@ public:
     // A click on the named label: delivered when the label is shown, ignored (false) when it is
     // hidden or the program has ended.
     bool click(std::string_view labelName);
+    // The chord pressed while another program has the keyboard: a click on the shown label of
+    // its pair. False when no hotkey has the chord or the program has ended.
+    bool pressChord(const Chord& chord);
+    // Another program holds the chord, so registering it fails.
+    void holdChordElsewhere(const Chord& chord) { chordsHeldElsewhere_.push_back(chord); }
 
     // Ticks that fall on the same instant are delivered in this order of timer names (the rest
     // after them, in creation order).
@@ -198,6 +211,7 @@ public:
     const std::vector<BackgroundRecord>& backgroundWrites() const { return backgroundWrites_; }
     const std::vector<TextReadRecord>& textReads() const { return textReads_; }
     const std::vector<SetWindowPosCall>& setWindowPosCalls() const { return setWindowPosCalls_; }
+    const std::vector<HotkeyRecord>& hotkeys() const { return hotkeys_; }
     const std::vector<EventRecord>& events() const { return events_; }
     const std::optional<FatalRecord>& fatalError() const { return fatal_; }
     bool ended() const { return fatal_.has_value(); }
@@ -237,6 +251,8 @@ private:
     std::vector<BackgroundRecord> backgroundWrites_;
     mutable std::vector<TextReadRecord> textReads_;
     std::vector<SetWindowPosCall> setWindowPosCalls_;
+    std::vector<Chord> chordsHeldElsewhere_;
+    std::vector<HotkeyRecord> hotkeys_;
     std::vector<EventRecord> events_;
     std::optional<FatalRecord> fatal_;
     std::string currentEvent_;

@@ -27,6 +27,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
+    bool addHotkey(const Chord&, Label&, Label&) override { return false; }
 
     // Raises Load; the toolkit does it once, before the window is first shown.
     void load();

@@ -39,6 +39,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
+    bool addHotkey(const Chord&, Label&, Label&) override { return false; }
 
     // Raises Load; false when it ended the program.
     bool load();
