@@ -34,3 +34,6 @@ else()
     endif()
 endif()
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SAYAC_SOURCE_DATE_EPOCH})
+# Compiled-in resources in the first format, which records no file times: a checkout's file
+# times never reach the program.
+set(CMAKE_AUTORCC_OPTIONS --format-version 1 --no-zstd)
