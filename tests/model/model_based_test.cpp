@@ -12,13 +12,17 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,13 +422,29 @@ std::string report(std::uint32_t seed, const Scenario& scenario, const Mismatch&
 
 // ---- the tests
 
-constexpr std::uint32_t seedsPerBatch = 25;
-constexpr std::size_t stepsPerSeed = 1500;
+// A run length from the environment, so that a soak runs longer without a change to the code.
+std::uint32_t fromEnvironment(const char* name, std::uint32_t fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    std::uint32_t value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc{} || stop != end || value == 0)
+        throw std::invalid_argument(std::string(name) + " must be a positive whole number, not \"" + text + "\"");
+    return value;
+}
+
+// Eight batches of SAYAC_MODEL_SEEDS seeds (25) with SAYAC_MODEL_STEPS steps each (1500).
+constexpr std::uint32_t batches = 8;
 
 class ModelBasedTest : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(ModelBasedTest, CoreMatchesTheModelAfterEveryEvent)
 {
+    const std::uint32_t seedsPerBatch = fromEnvironment("SAYAC_MODEL_SEEDS", 25);
+    const std::size_t stepsPerSeed = fromEnvironment("SAYAC_MODEL_STEPS", 1500);
     const std::uint32_t first = GetParam() * seedsPerBatch;
     Reached reached;
     for (std::uint32_t seed = first; seed < first + seedsPerBatch; ++seed) {
@@ -441,7 +461,7 @@ TEST_P(ModelBasedTest, CoreMatchesTheModelAfterEveryEvent)
     EXPECT_TRUE(reached.panelBacklogDropped) << "no hold-up dropped a backlog of a panel timer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelBasedTest, testing::Range<std::uint32_t>(0, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelBasedTest, testing::Range<std::uint32_t>(0, batches));
 
 // A model with a known fault must be caught, and the shrinker must bring the sequence down to
 // the few steps that show the fault and that the right model passes.
