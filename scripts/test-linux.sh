@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Linux program: builds the `linux` preset (warnings as errors) and runs its tests: the
-# core's and the widget tests, the install and Debian package, and the end-to-end checks of
-# the real program on a private X display with a private sound server. Installs what is
-# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
+# The Linux program: builds the `linux` preset (warnings as errors) and runs its tests, the
+# core's and the widget tests, again under the sanitizers (`linux-asan`); checks the install
+# and the Debian package; runs the end-to-end checks of the real program on a private X
+# display with a private sound server. Installs what is missing from Debian's packages.
+# SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -15,6 +16,8 @@ ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset linux
+echo "==> linux: the widget tests and the core's again, with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --workflow --preset linux-asan
 
 echo "==> linux: install and package"
 stage=$(mktemp -d /tmp/sayac-install.XXXXXX)
