@@ -94,9 +94,9 @@ void Form1::wireEvents()
 {
     window_.setLoadHandler([this] { Form_Load(); });
     for (const auto& [name, handler] : clickHandlers)
-        controls_.label(name).setClickHandler([this, handler] { (this->*handler)(); });
+        controls_.label(name).setClickHandler([this, run = handler] { (this->*run)(); });
     for (const auto& [name, handler] : timerHandlers)
-        controls_.timer(name).setTimerHandler([this, handler] { (this->*handler)(); });
+        controls_.timer(name).setTimerHandler([this, run = handler] { (this->*run)(); });
 }
 
 std::vector<Chord> Form1::enableHotkeys()

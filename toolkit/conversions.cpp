@@ -15,7 +15,7 @@ std::string IntegerToText(std::int16_t value)
     std::array<char, 8> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     (void)error;  // a 16-bit value always fits
-    return std::string(buffer.data(), end);
+    return {buffer.data(), end};
 }
 
 std::string NumberToText(double value)
@@ -31,7 +31,7 @@ std::string NumberToText(double value)
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), normalised, std::chars_format::fixed);
     if (error != std::errc{})
         throw RuntimeError(ErrorCode::overflow, "NumberToText");
-    return std::string(buffer.data(), end);
+    return {buffer.data(), end};
 }
 
 double TextToNumber(std::string_view text)
