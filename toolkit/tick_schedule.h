@@ -3,8 +3,8 @@
 // When a timer's ticks are due. Tick k after enabling is due at enable time + k x interval,
 // whatever the lateness of earlier ticks, so a late delivery never shifts later ones. Ticks
 // missed while the user-interface thread was busy are handed out one by one as soon as it is
-// free; a backlog longer than maxBacklog ticks (a suspended machine) is dropped and the grid
-// restarts from that moment. Every backend and the test double drive their timers with it.
+// free; a backlog longer than maxBacklog ticks (the process was stopped or the thread held that
+// long) is dropped and the grid restarts from that moment. Every backend and the test double drive their timers with it.
 
 #include <chrono>
 #include <cstdint>
