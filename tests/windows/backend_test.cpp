@@ -2,6 +2,7 @@
 // be held against the system's own MulDiv and the labels and hotkeys against user32.
 
 #include "toolkit/steady_clock.h"
+#include "toolkit/win32/command_line.h"
 #include "toolkit/win32/dpi_scale.h"
 #include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/placement.h"
@@ -231,6 +232,32 @@ void chordsMapToRegisterHotKeysCodes()
         expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
 }
 
+void theSwitchIsOneWholeArgument()
+{
+    struct Case {
+        const wchar_t* commandLine;
+        bool has;
+    };
+    const Case cases[] = {
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", true},
+        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", true},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", true},
+        {L"SaYaCoMaNYa_v1.0.exe /x --hotkeys other", true},
+        {L"SaYaCoMaNYa_v1.0.exe", false},
+        {L"", false},
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys=on", false},
+        {L"SaYaCoMaNYa_v1.0.exe -hotkeys", false},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys \"", false},
+        {L"SaYaCoMaNYa_v1.0.exe x--hotkeys", false},
+        // The program's own name is no argument, whatever it is called.
+        {L"--hotkeys", false},
+        {L"\"C:\\--hotkeys\" x", false},
+    };
+    for (const Case& c : cases)
+        expect(sayac::win32::hasArgument(c.commandLine, "--hotkeys") == c.has,
+               "--hotkeys in: " + sayac::win32::toUtf8(c.commandLine));
+}
+
 // A window of the backend with one panel's two labels.
 struct PanelWindow {
     explicit PanelWindow(const char* name)
@@ -299,6 +326,7 @@ int main()
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
     chordsMapToRegisterHotKeysCodes();
+    theSwitchIsOneWholeArgument();
     hotkeysAreHeldAndGivenBack();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
