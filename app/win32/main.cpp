@@ -1,10 +1,13 @@
 // The Windows program's entry point: it hands over to the toolkit at once. The window is made
-// hidden, Form1 builds its controls on it, Load runs, and only then is the window shown.
+// hidden, Form1 builds its controls on it, Load runs, the hotkeys are taken when the command
+// line asks for them, and only then is the window shown.
 
 #include "app/control_table.h"
+#include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "toolkit/event_dispatch.h"
 #include "toolkit/steady_clock.h"
+#include "toolkit/win32/command_line.h"
 #include "toolkit/win32/error_box.h"
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
@@ -24,6 +27,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
                 status = window.exitStatus().value_or(0);
                 return;
             }
+            // A chord another program holds is done without: a GUI program has nowhere to say so.
+            if (win32::hasArgument(::GetCommandLineW(), design::hotkeysSwitch))
+                (void)form.enableHotkeys();
             window.show(showCommand);
             status = window.run();
         },

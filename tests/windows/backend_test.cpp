@@ -1,14 +1,20 @@
-// Unit tests of the Windows backend's pure parts, cross-built and run under Wine, where the
-// conversions can be held against the system's own MulDiv.
+// Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
+// be held against the system's own MulDiv and the labels and hotkeys against user32.
 
+#include "toolkit/steady_clock.h"
+#include "toolkit/win32/command_line.h"
 #include "toolkit/win32/dpi_scale.h"
+#include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/placement.h"
 #include "toolkit/win32/utf16.h"
 #include "toolkit/win32/win32_api.h"
 #include "toolkit/win32/win32_label.h"
+#include "toolkit/win32/win32_window.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -197,6 +203,117 @@ void textChangesWaitForTheNextRepaint()
     expect(hiddenLabel->text() == "39", "a hidden label's text reads back");
 }
 
+void chordsMapToRegisterHotKeysCodes()
+{
+    using sayac::Chord;
+    using sayac::win32::HotkeyKeys;
+    constexpr unsigned controlShift = Chord::control | Chord::shift;
+    constexpr UINT noRepeat = MOD_NOREPEAT;
+    struct Case {
+        const char* what;
+        Chord chord;
+        std::optional<HotkeyKeys> keys;
+    };
+    const Case cases[] = {
+        {"Ctrl+Shift+F1", {controlShift, 1}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
+        {"Ctrl+Shift+F2", {controlShift, 2}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F2}},
+        {"Ctrl+Shift+F3", {controlShift, 3}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F3}},
+        {"Alt+F12", {Chord::alt, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
+        {"Ctrl+Alt+Shift+F24",
+         {controlShift | Chord::alt, 24},
+         HotkeyKeys{MOD_CONTROL | MOD_ALT | MOD_SHIFT | noRepeat, VK_F24}},
+        {"F5 alone", {0, 5}, HotkeyKeys{noRepeat, VK_F5}},
+        {"no F0", {controlShift, 0}, std::nullopt},
+        {"no F25", {controlShift, 25}, std::nullopt},
+        {"no negative key", {controlShift, -1}, std::nullopt},
+        {"no modifier Windows has no flag for", {controlShift | (1u << 3), 1}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
+}
+
+void theSwitchIsOneWholeArgument()
+{
+    struct Case {
+        const wchar_t* commandLine;
+        bool has;
+    };
+    const Case cases[] = {
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", true},
+        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", true},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", true},
+        {L"SaYaCoMaNYa_v1.0.exe /x --hotkeys other", true},
+        {L"SaYaCoMaNYa_v1.0.exe", false},
+        {L"", false},
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys=on", false},
+        {L"SaYaCoMaNYa_v1.0.exe -hotkeys", false},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys \"", false},
+        {L"SaYaCoMaNYa_v1.0.exe x--hotkeys", false},
+        // The program's own name is no argument, whatever it is called.
+        {L"--hotkeys", false},
+        {L"\"C:\\--hotkeys\" x", false},
+    };
+    for (const Case& c : cases)
+        expect(sayac::win32::hasArgument(c.commandLine, "--hotkeys") == c.has,
+               "--hotkeys in: " + sayac::win32::toUtf8(c.commandLine));
+}
+
+// A window of the backend with one panel's two labels.
+struct PanelWindow {
+    explicit PanelWindow(const char* name)
+        : design{name, "hotkey test", 4110, 1320, sayac::Colour{0}, 0, 0},
+          window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
+    {
+        const sayac::FontDesign font{"Comic Sans MS", 14.25, 700, 162};
+        title = window.addLabel(
+            {"KaosB", "KAOS", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font});
+        count =
+            window.addLabel({"KaosD", "44", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, false, font});
+    }
+    sayac::SteadyClock clock;
+    sayac::WindowDesign design;
+    sayac::win32::Win32Window window;
+    sayac::Label* title = nullptr;
+    sayac::Label* count = nullptr;
+};
+
+constexpr sayac::Chord ctrlShiftF1{sayac::Chord::control | sayac::Chord::shift, 1};
+constexpr sayac::Chord ctrlShiftF2{sayac::Chord::control | sayac::Chord::shift, 2};
+
+// Whether the chord is free for this process to take, given straight back.
+bool chordIsFree(UINT virtualKey)
+{
+    if (!::RegisterHotKey(nullptr, 0xB000, MOD_CONTROL | MOD_SHIFT, virtualKey))
+        return false;
+    ::UnregisterHotKey(nullptr, 0xB000);
+    return true;
+}
+
+// A chord another window holds cannot be had; a window gives its chords back when it goes,
+// not when the process ends. Delivery needs real keys: tests/windows/e2e.sh presses them.
+void hotkeysAreHeldAndGivenBack()
+{
+    auto panel = std::make_unique<PanelWindow>("HotkeyForm");
+    expect(panel->title && panel->count, "a window with two labels");
+    if (!panel->title || !panel->count)
+        return;
+    expect(panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count), "Ctrl+Shift+F1 taken");
+    expect(!chordIsFree(VK_F1), "while the window holds Ctrl+Shift+F1 no one else can take it");
+    expect(!panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count), "nor the window itself again");
+    {
+        PanelWindow other("HotkeyOtherForm");
+        expect(other.title && other.count && !other.window.addHotkey(ctrlShiftF1, *other.title, *other.count),
+               "a chord another window holds is not had");
+        expect(other.title && other.count && other.window.addHotkey(ctrlShiftF2, *other.title, *other.count),
+               "a free chord is had beside it");
+        expect(!chordIsFree(VK_F2), "and held");
+    }
+    expect(chordIsFree(VK_F2), "the chord is given back when its window goes");
+    expect(!chordIsFree(VK_F1), "the first window still holds its own");
+    panel.reset();
+    expect(chordIsFree(VK_F1), "and gives it back when it goes");
+}
+
 }  // namespace
 
 int main()
@@ -208,6 +325,9 @@ int main()
     placementShiftsLeast();
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
+    chordsMapToRegisterHotKeysCodes();
+    theSwitchIsOneWholeArgument();
+    hotkeysAreHeldAndGivenBack();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
 }

@@ -51,16 +51,17 @@ check "icon image is 64x64 at 24 bpp with its mask" grep -q '^image=64x64,24bpp,
 app_pid=""
 other_pid=""
 watch_pid=""
+holder_pid=""
 window=""
 # What this suite starts it ends itself too; the caller's wineserver -k is for the rest.
-trap 'end_processes "$app_pid" "$other_pid" "$watch_pid"' EXIT
+trap 'end_processes "$app_pid" "$other_pid" "$watch_pid" "$holder_pid"' EXIT
 origin_x=0
 origin_y=0
 dpi=96
 
-# start_app EXE: starts it and waits for its window to map
+# start_app EXE [ARGUMENT...]: starts it and waits for its window to map
 start_app() {
-    wine "$1" >"$work/app.log" 2>&1 &
+    wine "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
     window=$(program_window 30)
     local info
@@ -322,6 +323,187 @@ status=0
 wait_app 5 || status=$?
 check "closed while counting: ends with status 0" equals "$status" 0
 
+# ---- the global hotkeys, while another program has the keyboard
+
+# The probe's window stands in for the game: a window of the same Wine session that the player
+# types into. Keys of X programs never reach Wine, so an X window cannot stand in.
+holder_caption='sayac probe: holds the keyboard'
+holder=""
+# start_holder [--register-f2]: its window, shown and foreground; the keys it gets go to holder.log
+start_holder() {
+    wine "$probe" hold 300 "$@" >"$work/holder.log" 2>&1 &
+    holder_pid=$!
+    holder=$(wait_window 30 --name "^${holder_caption}\$")
+    for _ in $(seq 100); do grep -q '^ready=1' "$work/holder.log" && break; sleep 0.05; done
+}
+stop_holder() {
+    end_processes "$holder_pid"
+    holder_pid=""
+}
+# A program just started has the keyboard, ours too: the player then goes back to the game.
+back_to_holder() {
+    xdotool windowactivate --sync "$holder" 2>/dev/null || xdotool windowfocus --sync "$holder"
+    sleep 0.3
+}
+# holder_has_keyboard: the foreground window for Windows, and the active one for the X side
+holder_has_keyboard() {
+    local foreground active
+    foreground=$(run_probe foreground | sed -n 's/^foreground=//p')
+    active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
+    equals "$foreground" "$holder_caption" && equals "$((active))" "$holder"
+}
+# what_holder_got FROM: what the holder printed from that line on, one line
+what_holder_got() { tail -n +"$1" "$work/holder.log" | tr -d '\r' | tr '\n' ' '; }
+holder_lines() { wc -l <"$work/holder.log"; }
+# press CHORD: as xdotool types it, then time for the program to show what it did
+press() {
+    xdotool key "$1"
+    sleep 0.4
+}
+# The function keys' codes as the holder prints them.
+f1_key=key=112
+f2_key=key=113
+f3_key=key=114
+
+echo "==> started with --hotkeys: each chord starts and stops its panel while another window has the keyboard"
+start_holder
+start_app "$exe" --hotkeys
+back_to_holder
+check "the other window has the keyboard" holder_has_keyboard
+while IFS='|' read -r chord key panel title count <&3; do
+    read -r left top width height <<<"$panel"
+    from=$(($(holder_lines) + 1))
+    press "$chord"
+    check "$chord starts $title: its place shows a count ($(shown_at "$left" "$top" "$width" "$height"))" \
+        matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
+    press "$chord"
+    check "$chord again stops it: its title shows" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
+    check "the chord went to the program, not to the window with the keyboard" \
+        equals "$(what_holder_got "$from" | grep -cF "$key" || true)" 0
+    check "which still has the keyboard" holder_has_keyboard
+done 3<<EOF_CHORDS
+ctrl+shift+F1|$f1_key|${kaos[*]}|KAOS|^4[0-4]$
+ctrl+shift+F2|$f2_key|${deprem[*]}|DEPREM|^3[5-9]$
+ctrl+shift+F3|$f3_key|${direnc[*]}|DİRENÇ|^29[5-9]$
+EOF_CHORDS
+from=$(($(holder_lines) + 1))
+xdotool key a
+sleep 0.3
+check "other keys still reach the window with the keyboard" contains "$(what_holder_got "$from")" key=65
+check "and change nothing here" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+
+echo "==> a chord held down"
+rm -f "$work/watch.txt"
+wine "$probe" watch "$(px 3367)" "$(px 480)" 3000 >"$work/watch.txt" &
+watch_pid=$!
+for _ in $(seq 200); do [ -s "$work/watch.txt" ] && break; sleep 0.05; done
+xdotool keydown ctrl+shift+F3
+sleep 2
+xdotool keyup ctrl+shift+F3
+wait "$watch_pid"
+watch_pid=""
+# MOD_NOREPEAT asks Windows for one press per hold; Wine 8 posts WM_HOTKEY on every key repeat.
+starts=$(tr -d '\r' <"$work/watch.txt" | awk '$2 == "299" {n++} END {print n + 0}')
+echo "  info held for 2 s, the chord started DİRENÇ $starts time(s) (Windows: once; Wine: on every key repeat)"
+check "while held the chord clicks nothing but DİRENÇ's labels" \
+    equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
+[ "$(shown_at "${direnc[@]}")" = DİRENÇ ] || press ctrl+shift+F3
+check "a press after it leaves DİRENÇ stopped" equals "$(shown_at "${direnc[@]}")" DİRENÇ
+
+echo "==> clicks on the window leave the keyboard with the other window"
+back_to_holder
+check "the other window has the keyboard before" holder_has_keyboard
+click_twips "${kaos[@]}"
+sleep 0.3
+check "a click on the KAOS title starts KAOS" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
+check "and leaves the keyboard where it was" holder_has_keyboard
+click_twips "${kaos[@]}"
+sleep 0.3
+check "a click on its count stops it" equals "$(shown_at "${kaos[@]}")" KAOS
+check "and leaves the keyboard where it was" holder_has_keyboard
+click_at "$(px 1387)" "$(px 500)"
+sleep 0.3
+check "a click on the background leaves it too" holder_has_keyboard
+click_at "$(px 2000)" -10
+sleep 0.3
+check "and one on the title bar" holder_has_keyboard
+check "the window keeps its ex styles (no activation, on the taskbar)" \
+    equals "$(run_probe window | grep -E '^(noactivate|appwindow)=' | tr '\n' ' ')" "noactivate=1 appwindow=1 "
+check "it stays topmost" grep -qx 'topmost=1' <<<"$(run_probe window)"
+echo "  info the X side's state of the window: $(xprop -id "$window" _NET_WM_STATE | sed 's/.*= //')"
+
+echo "==> the title bar moves it, and the keyboard stays"
+frame_before=$(run_probe window | sed -n 's/^frame=//p')
+sleep 0.6
+xdotool mousemove $((origin_x + $(px 2000))) $((origin_y - 10)) mousedown 1
+sleep 0.2
+xdotool mousemove $((origin_x + $(px 2000) + 30)) $((origin_y - 10))
+sleep 0.1
+xdotool mousemove $((origin_x + $(px 2000) + 60)) $((origin_y - 40))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+moved_by() {
+    local before after
+    IFS=, read -r -a before <<<"$frame_before"
+    IFS=, read -r -a after <<<"$(run_probe window | sed -n 's/^frame=//p')"
+    equals "$((after[0] - before[0])),$((after[1] - before[1]))" "60,-30"
+}
+check "dragged by its title bar, the window moved with the mouse" moved_by
+check "the other window kept the keyboard" holder_has_keyboard
+origin_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+origin_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+press ctrl+shift+F2
+check "the chords still work where it went" matches "$(shown_at "${deprem[@]}")" '^3[5-9]$'
+
+echo "==> its close button closes it at once"
+# The pointer rests on the button first: the window manager arms it on entry.
+xdotool mousemove $((origin_x + client_w - 10)) $((origin_y - 10))
+sleep 0.5
+xdotool click 1
+status=0
+wait_app 5 || status=$?
+check "a click on the close button ends it with status 0" equals "$status" 0
+from=$(($(holder_lines) + 1))
+press ctrl+shift+F1
+check "the chord is back with the other window once the program has gone" contains "$(what_holder_got "$from")" "$f1_key"
+
+echo "==> started without --hotkeys: the chords do nothing"
+start_app "$exe"
+back_to_holder
+before=$(labels)
+from=$(($(holder_lines) + 1))
+for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
+check "no label changed" equals "$(labels)" "$before"
+got=$(what_holder_got "$from")
+check "the window with the keyboard got them as keys ($got)" \
+    eval 'contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"'
+wmctrl -i -c "$window"
+status=0
+wait_app 5 || status=$?
+check "closed: ends with status 0" equals "$status" 0
+stop_holder
+
+echo "==> a chord another program holds is skipped, the other two work"
+start_holder --register-f2
+check "the other program holds Ctrl+Shift+F2" grep -qx 'registered_f2=1' <(tr -d '\r' <"$work/holder.log")
+start_app "$exe" --hotkeys
+back_to_holder
+from=$(($(holder_lines) + 1))
+press ctrl+shift+F2
+check "Ctrl+Shift+F2 goes to the program that holds it" contains "$(what_holder_got "$from")" hotkey=1
+check "and DEPREM does not start" equals "$(shown_at "${deprem[@]}")" DEPREM
+press ctrl+shift+F1
+press ctrl+shift+F3
+check "Ctrl+Shift+F1 starts KAOS" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
+check "Ctrl+Shift+F3 starts DİRENÇ" matches "$(shown_at "${direnc[@]}")" '^29[5-9]$'
+check "the program runs on" kill -0 "$app_pid"
+wmctrl -i -c "$window"
+status=0
+wait_app 5 || status=$?
+check "closed: ends with status 0" equals "$status" 0
+stop_holder
+
 echo "==> a failing toolkit operation (test-only build) ends the program with its error box"
 start_app "$faulty"
 click_twips "${kaos[@]}"
@@ -335,5 +517,25 @@ xdotool key Return
 status=0
 wait_app 10 || status=$?
 check "dismissing it ends the program with status 1" equals "$status" 1
+
+echo "==> a chord after the run-time error, also while its box is up, does nothing"
+start_holder
+start_app "$faulty" --hotkeys
+back_to_holder
+press ctrl+shift+F1
+box=$(run_probe errorbox 5000)
+check "the chord that fails brings the error box" contains "$box" "KaosD"
+press ctrl+shift+F2
+press ctrl+shift+F3
+check "the other chords start nothing while it is up" \
+    equals "$(shown_at "${deprem[@]}") $(shown_at "${direnc[@]}")" "DEPREM DİRENÇ"
+check "and bring no second box" equals "$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | wc -l)" 1
+box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
+xdotool windowactivate --sync "$box_window" 2>/dev/null || true
+xdotool key Return
+status=0
+wait_app 10 || status=$?
+check "dismissing it ends the program with status 1" equals "$status" 1
+stop_holder
 
 finish_checks "Windows e2e"

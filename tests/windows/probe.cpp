@@ -6,6 +6,12 @@
 //   sayac_probe watch X Y MILLISECONDS  the text shown at client point (X, Y), with the time
 //                                       of every change, sampled every 5 ms
 //   sayac_probe errorbox MILLISECONDS   waits for the error box and prints its texts
+//   sayac_probe hold SECONDS [--register-f2]
+//                                       another program's window that has the keyboard: shown
+//                                       and made foreground, holding Ctrl+Shift+F2 first when
+//                                       asked; prints the keys and hotkeys it gets as they come,
+//                                       and ends when closed or after SECONDS
+//   sayac_probe foreground              the caption of the foreground window
 //   sayac_probe version EXE             the version record
 //   sayac_probe icons EXE               the icon resources and the manifest
 
@@ -30,6 +36,7 @@ namespace {
 
 constexpr const wchar_t* mainCaption = L"SaYaCoMaNYa - MoRPiXeLaT";
 constexpr const wchar_t* errorCaption = L"SaYaCoMaNYa";
+constexpr const wchar_t* holdCaption = L"sayac probe: holds the keyboard";
 
 std::string utf8(const std::wstring& wide)
 {
@@ -89,6 +96,9 @@ int window()
                     monitor.rcWork.bottom);
     std::printf("topmost=%d\n", (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
     std::printf("menu=%d\n", GetMenu(main) ? 1 : 0);
+    const LONG exStyle = GetWindowLongW(main, GWL_EXSTYLE);
+    std::printf("noactivate=%d\n", (exStyle & WS_EX_NOACTIVATE) ? 1 : 0);
+    std::printf("appwindow=%d\n", (exStyle & WS_EX_APPWINDOW) ? 1 : 0);
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         RECT rect;
         GetWindowRect(child, &rect);
@@ -154,6 +164,99 @@ int errorBox(int milliseconds)
     std::printf("caption=%s\n", utf8(windowText(box)).c_str());
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         std::printf("%s=%s\n", utf8(className(child)).c_str(), oneLine(utf8(windowText(child))).c_str());
+    return 0;
+}
+
+void printLine(const char* key, const std::string& value)
+{
+    std::printf("%s=%s\n", key, value.c_str());
+    std::fflush(stdout);
+}
+
+// The window of another program that the player types into: what the game is beside ours.
+class HoldWindow {
+public:
+    static constexpr int heldHotkeyId = 1;
+
+    explicit HoldWindow(bool registerF2)
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &HoldWindow::windowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32512)));
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = L"SayacProbeHold";
+        RegisterClassW(&windowClass);
+        // Held before the window shows, so it is ours before the program under test starts.
+        if (registerF2)
+            printLine("registered_f2",
+                      RegisterHotKey(nullptr, heldHotkeyId, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, VK_F2) ? "1" : "0");
+        CreateWindowExW(0, windowClass.lpszClassName, holdCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 200,
+                        nullptr, nullptr, windowClass.hInstance, this);
+    }
+    ~HoldWindow()
+    {
+        if (window_)
+            DestroyWindow(window_);
+        UnregisterHotKey(nullptr, heldHotkeyId);
+    }
+    HoldWindow(const HoldWindow&) = delete;
+    HoldWindow& operator=(const HoldWindow&) = delete;
+
+    HWND hwnd() const { return window_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<HoldWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            self->window_ = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        auto* self = reinterpret_cast<HoldWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && message == WM_KEYDOWN) {
+            self->onKey(wParam);
+            return 0;
+        }
+        if (self && message == WM_NCDESTROY) {
+            self->window_ = nullptr;
+            PostQuitMessage(0);
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    void onKey(WPARAM key) { printLine("key", std::to_string(key)); }
+
+    HWND window_ = nullptr;
+};
+
+int hold(int seconds, bool registerF2)
+{
+    HoldWindow holder(registerF2);
+    if (!holder.hwnd()) {
+        std::printf("error=no window\n");
+        return 1;
+    }
+    SetForegroundWindow(holder.hwnd());
+    SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, nullptr);
+    printLine("ready", "1");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The thread's own hotkey comes with no window; the timer's is the end.
+        if (message.message == WM_HOTKEY && !message.hwnd)
+            printLine("hotkey", std::to_string(message.wParam));
+        else if (message.message == WM_TIMER && !message.hwnd)
+            break;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+int foreground()
+{
+    HWND window = GetForegroundWindow();
+    std::printf("foreground=%s\n", window ? utf8(windowText(window)).c_str() : "-");
     return 0;
 }
 
@@ -267,7 +370,8 @@ int icons(const wchar_t* path)
 
 int usage()
 {
-    std::printf("usage: sayac_probe window | watch X Y MS | errorbox MS | version EXE | icons EXE\n");
+    std::printf("usage: sayac_probe window | watch X Y MS | errorbox MS | hold SECONDS [--register-f2] | foreground |"
+                " version EXE | icons EXE\n");
     return 2;
 }
 
@@ -286,6 +390,10 @@ int wmain(int argc, wchar_t** argv)
         return watch(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"errorbox" && argc == 3)
         return errorBox(_wtoi(argv[2]));
+    if (command == L"hold" && (argc == 3 || (argc == 4 && std::wstring(argv[3]) == L"--register-f2")))
+        return hold(_wtoi(argv[2]), argc == 4);
+    if (command == L"foreground" && argc == 2)
+        return foreground();
     if (command == L"version" && argc == 3)
         return version(argv[2]);
     if (command == L"icons" && argc == 3)

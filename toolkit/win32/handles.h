@@ -19,6 +19,9 @@ struct IconDeleter {
 struct WindowDeleter {
     void operator()(HWND window) const { ::DestroyWindow(window); }
 };
+struct LocalMemoryDeleter {
+    void operator()(void* memory) const { ::LocalFree(memory); }
+};
 
 template <class Handle, class Deleter>
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
@@ -27,6 +30,8 @@ using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
+// The argument vector CommandLineToArgvW allocates as one block.
+using UniqueLocalArgv = std::unique_ptr<LPWSTR[], LocalMemoryDeleter>;
 
 // A DC borrowed with GetDC, handed back with ReleaseDC.
 class WindowDc {

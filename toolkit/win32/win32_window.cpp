@@ -14,7 +14,9 @@ namespace sayac::win32 {
 namespace {
 
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr DWORD windowExStyle = 0;
+// No activation by clicks, so the game keeps the keyboard; on the taskbar all the same, which
+// such a window would otherwise leave, so that a user finds it there and closes it.
+constexpr DWORD windowExStyle = WS_EX_NOACTIVATE | WS_EX_APPWINDOW;
 constexpr WORD iconResource = 1;
 
 LPCWSTR resourceId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
@@ -73,7 +75,8 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
 
 Win32Window::~Win32Window()
 {
-    // Timers and controls go while the window they live on still exists.
+    // Hotkeys, timers and controls go while the window they live on still exists.
+    hotkeys_.clear();
     timers_.clear();
     labels_.clear();
     window_.reset();
@@ -120,6 +123,19 @@ Timer* Win32Window::addTimer(const TimerDesign& design)
     return timers_.emplace_back(std::make_unique<Win32Timer>(window_.get(), id, design, clock_)).get();
 }
 
+bool Win32Window::addHotkey(const Chord& chord, Label& first, Label& second)
+{
+    const Win32Label* firstLabel = ownLabel(first);
+    const Win32Label* secondLabel = ownLabel(second);
+    if (!firstLabel || !secondLabel)
+        return false;
+    UniqueHotkey registration(window_.get(), firstHotkeyId + static_cast<int>(hotkeys_.size()), chord);
+    if (!registration)
+        return false;
+    hotkeys_.push_back({std::move(registration), firstLabel, secondLabel});
+    return true;
+}
+
 bool Win32Window::load()
 {
     dispatch(load_);
@@ -160,6 +176,12 @@ void Win32Window::endProgram(const RuntimeError& error)
     ::PostQuitMessage(error.number());
 }
 
+const Win32Label* Win32Window::ownLabel(const Label& label) const
+{
+    const auto found = std::find_if(labels_.begin(), labels_.end(), [&](const auto& l) { return l.get() == &label; });
+    return found == labels_.end() ? nullptr : found->get();
+}
+
 Win32Label* Win32Window::labelById(int id) const
 {
     const int index = id - firstLabelId;
@@ -191,11 +213,14 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND: onCommand(wParam); return 0;
+    case WM_HOTKEY: onHotkey(wParam); return 0;
+    // Also what active window tracking asks before it would activate the window under the mouse.
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CTLCOLORSTATIC: return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(wParam); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case WM_DESTROY: ::PostQuitMessage(exitStatus_.value_or(0)); return 0;
+    case WM_DESTROY: onDestroy(); return 0;
     default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     }
 }
@@ -205,8 +230,29 @@ void Win32Window::onCommand(WPARAM wParam)
     // A double click brings STN_DBLCLK, which like every other notification is not an event.
     if (HIWORD(wParam) != STN_CLICKED)
         return;
-    if (Win32Label* label = labelById(LOWORD(wParam)); label && ::IsWindowVisible(label->hwnd()))
-        dispatch(label->clickHandler());
+    if (const Win32Label* label = labelById(LOWORD(wParam)))
+        click(*label);
+}
+
+void Win32Window::onHotkey(WPARAM id)
+{
+    const auto found = std::find_if(hotkeys_.begin(), hotkeys_.end(),
+                                    [id](const Hotkey& h) { return static_cast<WPARAM>(h.registration.id()) == id; });
+    if (found == hotkeys_.end())
+        return;
+    click(::IsWindowVisible(found->first->hwnd()) ? *found->first : *found->second);
+}
+
+void Win32Window::onDestroy()
+{
+    hotkeys_.clear();
+    ::PostQuitMessage(exitStatus_.value_or(0));
+}
+
+void Win32Window::click(const Win32Label& label)
+{
+    if (::IsWindowVisible(label.hwnd()))
+        dispatch(label.clickHandler());
 }
 
 LRESULT Win32Window::onControlColour(HDC dc, HWND control)

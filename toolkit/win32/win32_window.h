@@ -2,11 +2,14 @@
 
 // The one window on user32: a top-level window that keeps `this` in its GWLP_USERDATA from
 // WM_NCCREATE on and hands each message it acts on to a small member. Its labels are child
-// STATIC controls and its timers WM_TIMER ids; every click, tick and the Load event runs
-// through the shared event dispatch, and the first run-time error ends the message loop.
+// STATIC controls and its timers WM_TIMER ids; every click, hotkey, tick and the Load event
+// runs through the shared event dispatch, and the first run-time error ends the message loop.
+// A click on it leaves the keyboard with whichever program had it, the game the player keeps
+// it beside.
 
 #include "dpi_functions.h"
 #include "handles.h"
+#include "hotkey.h"
 #include "toolkit/toolkit.h"
 #include "win32_label.h"
 #include "win32_timer.h"
@@ -39,7 +42,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
-    bool addHotkey(const Chord&, Label&, Label&) override { return false; }
+    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
 
     // Raises Load; false when it ended the program.
     bool load();
@@ -53,19 +56,33 @@ public:
 private:
     static constexpr int firstLabelId = 100;
     static constexpr UINT_PTR firstTimerId = 1;
+    static constexpr int firstHotkeyId = 1;
+
+    // A registered chord and the two labels it clicks.
+    struct Hotkey {
+        UniqueHotkey registration;
+        const Win32Label* first;
+        const Win32Label* second;
+    };
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void onCommand(WPARAM wParam);
+    void onHotkey(WPARAM id);
     LRESULT onControlColour(HDC dc, HWND control);
     void onEraseBackground(HDC dc);
     void onTimer(UINT_PTR id);
     void onDpiChanged(int dpi, const RECT& suggested);
 
+    void onDestroy();
+
+    // A click on the label when it is shown: hidden ones take no clicks.
+    void click(const Win32Label& label);
     void dispatch(const EventHandler& handler);
     void endProgram(const RuntimeError& error);
     Win32Label* labelById(int id) const;
+    const Win32Label* ownLabel(const Label& label) const;
 
     HINSTANCE instance_;
     std::string name_;
@@ -82,6 +99,8 @@ private:
     std::optional<int> exitStatus_;
     std::vector<std::unique_ptr<Win32Label>> labels_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
+    // Given back on WM_DESTROY, while the window still exists.
+    std::vector<Hotkey> hotkeys_;
     // The destructor destroys it after the controls on it and before unregistering its class;
     // the brush and icons it uses outlive it.
     UniqueWindow window_;
