@@ -4,7 +4,7 @@
 #include "toolkit/toolkit.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QWindow>
+#include <QtGui/qwindowdefs.h>
 
 #include <cstdint>
 #include <functional>
