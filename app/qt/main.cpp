@@ -53,11 +53,11 @@ int main(int argc, char* argv[])
     if (const auto status = gate.exitStatus())
         return *status;
 
-    // Any other argument is ignored, as before there were hotkeys.
+    // Only the switch counts; every other argument is ignored.
     if (QCoreApplication::arguments().mid(1).contains(sayac::qt::toQString(sayac::design::hotkeysSwitch))) {
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!sayac::qt::GlobalHotkeys::onThisPlatform())
-            std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) var; onlarsız sürüyor.\n",
+            std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.\n",
                          name.constData());
         else
             for (const sayac::Chord& chord : form->enableHotkeys())
