@@ -365,6 +365,14 @@ check "without --hotkeys (here --hotkey) the chords do nothing" equals "$(panels
 check "and another client can take them" chord_free 1
 close_window
 ended_within 3 || fail "closing the window without hotkeys ends it"
+# Where Qt is not on X11 (here its offscreen platform, as on native Wayland) there are none.
+QT_QPA_PLATFORM=offscreen "$program" --hotkeys >"$work/offscreen.log" 2>&1 &
+offscreen_pid=$!
+pids+=("$offscreen_pid")
+for _ in $(seq 30); do grep -q "X11'de" "$work/offscreen.log" && break; sleep 0.1; done
+check "off X11, --hotkeys says there are none" contains "$(cat "$work/offscreen.log")" "kısayollar yalnız X11'de"
+check "and the program runs on" kill -0 "$offscreen_pid"
+end_processes "$offscreen_pid"
 
 echo "==> e2e: a chord another program holds"
 hold_chord 2 || fail "chord_holder holds Ctrl+Shift+F2"
