@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev dpkg-dev file desktop-file-utils \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
+    dpkg-dev file desktop-file-utils \
     libcanberra-pulse sound-theme-freedesktop fonts-comic-neue \
     xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox
 

@@ -1,9 +1,11 @@
-// The Linux program: Qt creates the window and its controls, raises Load, shows the window and
-// delivers clicks and ticks until the window is closed.
+// The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
+// asked to, shows the window and delivers clicks and ticks until the window is closed.
 
 #include "app/control_table.h"
+#include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "toolkit/qt/event_gate.h"
+#include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
@@ -14,6 +16,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -49,6 +52,18 @@ int main(int argc, char* argv[])
     // Before the loop runs, a failure has nobody to hand its status to.
     if (const auto status = gate.exitStatus())
         return *status;
+
+    // Only the switch counts; every other argument is ignored.
+    if (QCoreApplication::arguments().mid(1).contains(sayac::qt::toQString(sayac::design::hotkeysSwitch))) {
+        const QByteArray name = QCoreApplication::applicationName().toUtf8();
+        if (!sayac::qt::GlobalHotkeys::onThisPlatform())
+            std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.\n",
+                         name.constData());
+        else
+            for (const sayac::Chord& chord : form->enableHotkeys())
+                std::fprintf(stderr, "%s: %s başka bir programda; bu kısayol olmadan sürüyor.\n", name.constData(),
+                             sayac::design::chordText(chord).c_str());
+    }
 
     window.widget().show();
     return QApplication::exec();

@@ -12,6 +12,7 @@ build=$(realpath "${1:?build directory}")
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
+holder_tool="$build/tests/qt/chord_holder"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
@@ -95,11 +96,24 @@ sleep_until() {
     rest=$(awk "BEGIN {r = $click_time + $1 - $(date +%s.%N); print (r > 0 ? r : 0)}")
     sleep "$rest"
 }
-# close_window: a WM_DELETE_WINDOW from the window manager, as its close button sends it.
+# title_bar_y: the screen row through the middle of the window manager's title bar.
+title_bar_y() {
+    local y top
+    read -r _ y < <(origin)
+    top=$(xprop -id "$wid" _NET_FRAME_EXTENTS | awk -F'[=,] *' '{print $4}')
+    echo $((y - top / 2))
+}
+# close_window: a click on the window manager's close button, at the right end of the title
+# bar; it sends the program a WM_DELETE_WINDOW. The window never has the keyboard, so Alt+F4
+# would go to another window.
 close_window() {
-    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    local x y w
+    read -r x _ < <(origin)
+    w=$(client_size)
+    w=${w%x*}
+    y=$(title_bar_y)
     closed_at=$(date +%s.%N)
-    xdotool key --clearmodifiers alt+F4
+    xdotool mousemove $((x + w - 10)) "$y" click 1
 }
 # ended_within SECONDS: the program has ended; its status is in $app_status.
 # How long it took from the close is in $took.
@@ -213,6 +227,182 @@ scaled_layout() { colour_at scaled "$black" "${free_strips[@]}" && colour_at sca
 check "the layout holds: free strips black, titles light blue" scaled_layout
 close_window
 ended_within 3 || fail "closing the scaled window ends it"
+
+echo "==> e2e: hotkeys"
+# Another program has the keyboard, as the game would; ours is started beside it.
+xmessage -name game -geometry 400x200+100+100 "the game" >/dev/null 2>&1 &
+game_pid=$!
+pids+=("$game_pid")
+game=$(wait_window 5 --classname '^game$' || true)
+xdotool windowactivate --sync "$game" >/dev/null 2>&1 || true
+active_window() { echo $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'))); }
+game_has_keyboard() { equals "$(active_window)" "$((game))"; }
+check "the game has the keyboard (_NET_ACTIVE_WINDOW)" game_has_keyboard
+# panels: what KAOS, DEPREM and DİRENÇ show, each "title" or the count read there. Only while
+# KAOS and DEPREM do not run together: then the background stays black around a count.
+panels() {
+    local x shown=()
+    shoot panels
+    for x in 8 96 184; do
+        if colour_at panels "$light_blue" "$((x + 2)),10" 2>/dev/null; then
+            shown+=(title)
+        else
+            shown+=("$(ocr panels "$x" 8 81 49)")
+        fi
+    done
+    echo "${shown[*]}"
+}
+press() {  # press CHORD: a chord through XTEST, so the X server's grabs see it
+    xdotool key "$1"
+    sleep 0.3
+}
+# hold_chord N [numlock|plain]: chord_holder holds Ctrl+Shift+FN, or that one variant of it;
+# returns once it is ready. Its process is $holder.
+hold_chord() {
+    local log="$work/holder-${*// /-}.log"
+    "$holder_tool" "$@" >"$log" 2>&1 &
+    holder=$!
+    pids+=("$holder")
+    for _ in $(seq 50); do
+        grep -q '^ready$' "$log" && return 0
+        kill -0 "$holder" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$log" >&2
+    return 1
+}
+# chord_free N: another client can take Ctrl+Shift+FN now.
+chord_free() {
+    hold_chord "$1" || return 1
+    end_processes "$holder"
+}
+chord_ours() { ! chord_free "$1" 2>/dev/null; }
+all_titles="title title title"
+
+# The desktop entry's action, run from the build.
+action=$(awk '/^\[Desktop Action hotkeys\]/ {a = 1} a && /^Exec=/ {print substr($0, 6); exit}' app/qt/sayacomanya.desktop)
+check "the desktop entry's action is '$action'" equals "$action" "sayacomanya --hotkeys"
+# shellcheck disable=SC2086  # the action's arguments
+start_program "$program" ${action#sayacomanya}
+check "the game keeps the keyboard when ours shows" game_has_keyboard
+check "Ctrl+Shift+F1 is ours: another client cannot take it" chord_ours 1
+for case in F1:"44 title title" F2:"title 39 title" F3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+shift+$key"
+    check "Ctrl+Shift+$key starts its panel while the game has the keyboard" equals "$(panels)" "${case#*:}"
+    press "ctrl+shift+$key"
+    check "the same chord stops it" equals "$(panels)" "$all_titles"
+done
+check "the game still has the keyboard after the chords" game_has_keyboard
+
+xdotool key Caps_Lock Num_Lock
+press ctrl+shift+F3
+check "with CapsLock and NumLock on, Ctrl+Shift+F3 starts DİRENÇ" equals "$(panels)" "title title 299"
+press ctrl+shift+F3
+xdotool key Caps_Lock Num_Lock
+check "and stops it" equals "$(panels)" "$all_titles"
+
+# A held chord repeats; KAOS starts on its first press and counts on.
+xdotool keydown ctrl+shift+F1
+clicked_at
+sleep 1.6
+xdotool keyup ctrl+shift+F1
+sleep_until 1.8
+check "Ctrl+Shift+F1 held for 1.6 s starts KAOS once: 43 after 1.8 s" equals "$(panels)" "43 title title"
+press ctrl+shift+F1
+check "and a press stops it" equals "$(panels)" "$all_titles"
+
+# shellcheck disable=SC2054  # X,Y points
+for target in "the KAOS title:48,32" "the KAOS count:48,32" "the DEPREM title:136,32" "the DEPREM count:136,32" \
+    "the DİRENÇ title:224,32" "the DİRENÇ count:224,32"; do
+    at=${target#*:}
+    click "${at%,*}" "${at#*,}"
+    sleep 0.2
+    check "a click on ${target%:*} leaves the game the keyboard" game_has_keyboard
+done
+check "those clicks started and stopped each panel" equals "$(panels)" "$all_titles"
+xdotool key --window "$wid" space Return k
+sleep 0.2
+check "keys sent to our window do nothing" equals "$(panels)" "$all_titles"
+click 140 76
+sleep 0.2
+check "a click on the credit line leaves the game the keyboard" game_has_keyboard
+click 48 32
+click 140 3
+sleep 0.2
+check "a click on the background leaves the game the keyboard" game_has_keyboard
+
+read -r x y < <(origin)
+bar=$(title_bar_y)
+xdotool mousemove $((x + 140)) "$bar" click 1
+sleep 0.2
+check "a click on our title bar leaves the game the keyboard" game_has_keyboard
+xdotool mousemove $((x + 140)) "$bar" mousedown 1
+sleep 0.1
+for step in 10,5 -30,20 -60,40; do
+    xdotool mousemove $((x + 140 + ${step%,*})) $((bar + ${step#*,}))
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+read -r moved_x moved_y < <(origin)
+check "dragging our title bar moves the window with the pointer" equals "$((moved_x - x)),$((moved_y - y))" "-60,40"
+check "and leaves the game the keyboard" game_has_keyboard
+check "it stays above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
+
+close_window
+if ended_within 3; then
+    check "its close button ends it with status 0 (got $app_status)" test "$app_status" -eq 0
+else
+    fail "its close button ends it"
+fi
+check "gone, it has given Ctrl+Shift+F1 back" chord_free 1
+
+echo "==> e2e: no hotkeys unasked"
+start_program "$program" --hotkey
+for key in F1 F2 F3; do press "ctrl+shift+$key"; done
+check "without --hotkeys (here --hotkey) the chords do nothing" equals "$(panels)" "$all_titles"
+check "and another client can take them" chord_free 1
+close_window
+ended_within 3 || fail "closing the window without hotkeys ends it"
+# Where Qt is not on X11 (here its offscreen platform, as on native Wayland) there are none.
+QT_QPA_PLATFORM=offscreen "$program" --hotkeys >"$work/offscreen.log" 2>&1 &
+offscreen_pid=$!
+pids+=("$offscreen_pid")
+for _ in $(seq 30); do grep -q "X11'de" "$work/offscreen.log" && break; sleep 0.1; done
+check "off X11, --hotkeys says there are none" contains "$(cat "$work/offscreen.log")" "kısayollar yalnız X11'de"
+check "and the program runs on" kill -0 "$offscreen_pid"
+end_processes "$offscreen_pid"
+
+echo "==> e2e: a chord another program holds"
+hold_chord 2 || fail "chord_holder holds Ctrl+Shift+F2"
+start_program "$program" saya --hotkeys
+check "the program runs and says the chord is taken" \
+    contains "$(cat "$work/program.log")" "sayacomanya: Ctrl+Shift+F2 başka bir programda; bu kısayol olmadan sürüyor."
+check "and names that chord alone" equals "$(grep -c 'başka bir programda' "$work/program.log")" 1
+press ctrl+shift+F2
+check "Ctrl+Shift+F2 reaches the other program, not DEPREM" equals "$(panels)" "$all_titles"
+for case in F1:"44 title title" F3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+shift+$key"
+    check "Ctrl+Shift+$key still starts its panel" equals "$(panels)" "${case#*:}"
+    press "ctrl+shift+$key"
+    check "and stops it" equals "$(panels)" "$all_titles"
+done
+close_window
+ended_within 3 || fail "closing the window beside the other program ends it"
+end_processes "$holder"
+
+# Held elsewhere with NumLock on only: the program must give back the variants it did get.
+hold_chord 3 numlock || fail "chord_holder holds Ctrl+Shift+F3 with NumLock"
+numlock_holder=$holder
+start_program "$program" --hotkeys
+check "Ctrl+Shift+F3 held only with NumLock is skipped" contains "$(cat "$work/program.log")" "Ctrl+Shift+F3 başka"
+check "and its other variants are free for another client" hold_chord 3 plain
+end_processes "$holder" "$numlock_holder"
+close_window
+ended_within 3 || fail "closing that window ends it"
+end_processes "$game_pid"
 
 echo "==> e2e: run-time error"
 # A test build whose first write of KAOS's count fails: the first tick ends the program.

@@ -96,6 +96,28 @@ private slots:
         QCOMPARE(*program.window.handle(), handle);
     }
 
+    void theWindowAsksForNoKeyboardOnTopAndOffIt()
+    {
+        // A click must leave the keyboard with the game: the focus hints hold through every
+        // change of the above state, which Qt makes by changing the window's flags.
+        Program program;
+        MainWidget& window = program.window.widget();
+        QVERIFY(program.exposed());
+        const auto handle = *program.window.handle();
+        const auto asksForNoFocus = [&] {
+            return window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                   window.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+                   window.testAttribute(Qt::WA_ShowWithoutActivating);
+        };
+        QVERIFY(asksForNoFocus());
+        QCOMPARE(Module1::SetTopMost(program.host, handle, false), 0);
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(asksForNoFocus());
+        QVERIFY(Module1::SetTopMost(program.host, handle, true) != 0);
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(asksForNoFocus());
+    }
+
     void setWindowPosRefusesWhatItCannotDo_data()
     {
         QTest::addColumn<bool>("ownWindow");

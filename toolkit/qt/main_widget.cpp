@@ -13,6 +13,10 @@ MainWidget::MainWidget(const WindowDesign& design) : background_(toQColor(design
 {
     setWindowTitle(toQString(design.caption));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window takes only clicks: the keyboard stays with the game beside it, on a click on
+    // the window as when it first shows.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     const QRect client(toPixels(design.screenLeft), toPixels(design.screenTop), toPixels(design.clientWidth),
                        toPixels(design.clientHeight));

@@ -9,7 +9,7 @@ namespace sayac::qt {
 QtLabel::QtLabel(LabelWidget& widget, std::string_view name, EventGate& gate)
     : widget_(&widget), name_(name), text_(widget.text().toStdString()), gate_(gate)
 {
-    QObject::connect(&widget, &LabelWidget::clicked, &widget, [this] { gate_.deliver(click_); });
+    QObject::connect(&widget, &LabelWidget::clicked, &widget, [this] { click(); });
 }
 
 std::optional<std::string> QtLabel::text() const
@@ -17,6 +17,12 @@ std::optional<std::string> QtLabel::text() const
     if (!widget_)
         return std::nullopt;
     return text_;
+}
+
+bool QtLabel::shown() const
+{
+    const LabelWidget* widget = widget_.data();
+    return widget && !widget->isHidden();
 }
 
 Status QtLabel::setText(std::string_view utf8)

@@ -24,6 +24,10 @@ public:
     void setClickHandler(EventHandler handler) override { click_ = std::move(handler); }
 
     LabelWidget* widget() const { return widget_; }
+    // Shown unless hidden itself; only a shown label takes a click.
+    bool shown() const;
+    // A click on the label: the widget's and a hotkey's both come here.
+    void click() { gate_.deliver(click_); }
 
 private:
     QPointer<LabelWidget> widget_;

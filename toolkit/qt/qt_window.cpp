@@ -36,6 +36,31 @@ Timer* QtWindow::addTimer(const TimerDesign& design)
     return timers_.emplace_back(std::make_unique<QtTimer>(design, clock_, gate_)).get();
 }
 
+bool QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)
+{
+    const auto own = [this](const Label& label) -> QtLabel* {
+        for (const auto& mine : labels_)
+            if (mine.get() == &label)
+                return mine.get();
+        return nullptr;
+    };
+    QtLabel* const one = own(first);
+    QtLabel* const other = own(second);
+    if (!one || !other)
+        return false;
+    if (!hotkeys_)
+        hotkeys_ = GlobalHotkeys::onRootOf(widget_->winId());
+    if (!hotkeys_)
+        return false;
+    // As a click at the panel's place: it reaches whichever of the two is shown.
+    return hotkeys_->add(chord, [one, other] {
+        if (one->shown())
+            one->click();
+        else if (other->shown())
+            other->click();
+    });
+}
+
 void QtWindow::load() { gate_.deliver(load_); }
 
 }  // namespace sayac::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "event_gate.h"
+#include "global_hotkeys.h"
 #include "main_widget.h"
 #include "qt_label.h"
 #include "qt_timer.h"
@@ -27,7 +28,8 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
-    bool addHotkey(const Chord&, Label&, Label&) override { return false; }
+    // On X11 only; elsewhere no program can take keys from the others, so it is always false.
+    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
 
     // Raises Load; the toolkit does it once, before the window is first shown.
     void load();
@@ -43,6 +45,8 @@ private:
     // After the widget, so they go before the label widgets they point to.
     std::vector<std::unique_ptr<QtLabel>> labels_;
     std::vector<std::unique_ptr<QtTimer>> timers_;
+    // After the labels, so the chords are given back before the labels they click go.
+    std::unique_ptr<GlobalHotkeys> hotkeys_;
     EventHandler load_;
 };
 

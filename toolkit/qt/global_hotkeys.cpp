@@ -1,0 +1,153 @@
+#include "global_hotkeys.h"
+
+#include "x11_chord.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace sayac::qt {
+
+namespace {
+
+// xcb hands out its replies, errors and lists in malloc'd memory.
+struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, Free>;
+
+struct KeySymbolsRelease {
+    void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
+};
+
+// Every key of the keyboard that makes the keysym, without its modifiers.
+std::vector<std::uint8_t> keycodesOf(xcb_connection_t* connection, std::uint32_t keysym)
+{
+    const std::unique_ptr<xcb_key_symbols_t, KeySymbolsRelease> symbols(xcb_key_symbols_alloc(connection));
+    if (!symbols)
+        return {};
+    const Owned<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    std::vector<std::uint8_t> keycodes;
+    for (const xcb_keycode_t* code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code)
+        keycodes.push_back(*code);
+    return keycodes;
+}
+
+xcb_connection_t* qtConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+bool GlobalHotkeys::onThisPlatform() { return qtConnection() != nullptr; }
+
+std::unique_ptr<GlobalHotkeys> GlobalHotkeys::onRootOf(WId window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return nullptr;
+    const Owned<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_drawable_t>(window)), nullptr));
+    if (!geometry)
+        return nullptr;
+    return std::make_unique<GlobalHotkeys>(connection, geometry->root);
+}
+
+GlobalHotkeys::GlobalHotkeys(xcb_connection_t* connection, std::uint32_t root) : connection_(connection), root_(root)
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+GlobalHotkeys::~GlobalHotkeys()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    for (const Grab& grab : grabs_)
+        ungrabVariants(grab.keycode, grab.modifiers);
+    xcb_flush(connection_);
+}
+
+bool GlobalHotkeys::add(const Chord& chord, std::function<void()> pressed)
+{
+    const std::optional<X11Chord> x11 = toX11(chord);
+    if (!x11)
+        return false;
+    const std::vector<std::uint8_t> keycodes = keycodesOf(connection_, x11->keysym);
+    if (keycodes.empty())
+        return false;
+    std::vector<std::uint8_t> grabbed;
+    for (const std::uint8_t keycode : keycodes) {
+        if (!grabVariants(keycode, x11->modifiers)) {
+            for (const std::uint8_t done : grabbed)
+                ungrabVariants(done, x11->modifiers);
+            xcb_flush(connection_);
+            return false;
+        }
+        grabbed.push_back(keycode);
+    }
+    for (const std::uint8_t keycode : keycodes)
+        grabs_.push_back({keycode, x11->modifiers, pressed, {}});
+    return true;
+}
+
+bool GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t modifiers)
+{
+    const std::array<std::uint16_t, 4> variants = lockVariants(modifiers);
+    std::array<xcb_void_cookie_t, 4> cookies{};
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        cookies[i] =
+            xcb_grab_key_checked(connection_, 0, root_, variants[i], keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    // Another client's grab of a variant makes that request a BadAccess.
+    std::array<bool, 4> got{};
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        got[i] = !Owned<xcb_generic_error_t>(xcb_request_check(connection_, cookies[i]));
+    if (std::all_of(got.begin(), got.end(), [](bool g) { return g; }))
+        return true;
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        if (got[i])
+            xcb_ungrab_key(connection_, keycode, root_, variants[i]);
+    return false;
+}
+
+void GlobalHotkeys::ungrabVariants(std::uint8_t keycode, std::uint16_t modifiers)
+{
+    for (const std::uint16_t variant : lockVariants(modifiers))
+        xcb_ungrab_key(connection_, keycode, root_, variant);
+}
+
+bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int type = event->response_type & ~0x80;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    // A release has the press's layout.
+    const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+    if (key->event != root_)
+        return false;
+    bool ours = false;
+    for (Grab& grab : grabs_) {
+        if (grab.keycode != key->detail)
+            continue;
+        if (type == XCB_KEY_RELEASE) {
+            grab.hold.release(key->time);
+            ours = true;
+        } else if (chordModifiers(key->state) == grab.modifiers) {
+            ours = true;
+            if (grab.hold.press(key->time))
+                grab.pressed();
+        }
+    }
+    return ours;
+}
+
+}  // namespace sayac::qt

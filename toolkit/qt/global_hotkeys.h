@@ -1,0 +1,57 @@
+#pragma once
+
+#include "key_hold.h"
+#include "toolkit/toolkit.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QtGui/qwindowdefs.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace sayac::qt {
+
+// Chords that reach the program while any client has the keyboard: passive grabs of their keys
+// on the X root window, one for each combination of the lock modifiers, and a filter on Qt's
+// X events that turns the first press of a hold into a call. Every grab is given back when it
+// goes.
+class GlobalHotkeys final : public QAbstractNativeEventFilter {
+public:
+    // Whether Qt runs on X11, where one client can take keys from all the others.
+    static bool onThisPlatform();
+    // The grabs on the root window of the one holding window, on Qt's own X connection; nullptr
+    // where Qt is not on X11 (native Wayland, the offscreen platform).
+    static std::unique_ptr<GlobalHotkeys> onRootOf(WId window);
+
+    GlobalHotkeys(xcb_connection_t* connection, std::uint32_t root);
+    GlobalHotkeys(const GlobalHotkeys&) = delete;
+    GlobalHotkeys& operator=(const GlobalHotkeys&) = delete;
+    ~GlobalHotkeys() override;
+
+    // False when another client holds the chord, or any of its lock variants, or the keyboard
+    // has no key for it; then nothing of it stays grabbed.
+    bool add(const Chord& chord, std::function<void()> pressed);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    struct Grab {
+        std::uint8_t keycode = 0;
+        std::uint16_t modifiers = 0;  // without the locks
+        std::function<void()> pressed;
+        KeyHold hold;
+    };
+
+    bool grabVariants(std::uint8_t keycode, std::uint16_t modifiers);
+    void ungrabVariants(std::uint8_t keycode, std::uint16_t modifiers);
+
+    xcb_connection_t* connection_;
+    std::uint32_t root_;
+    std::vector<Grab> grabs_;
+};
+
+}  // namespace sayac::qt
