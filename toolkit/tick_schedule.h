@@ -4,7 +4,8 @@
 // whatever the lateness of earlier ticks, so a late delivery never shifts later ones. Ticks
 // missed while the user-interface thread was busy are handed out one by one as soon as it is
 // free; a backlog longer than maxBacklog ticks (the process was stopped or the thread held that
-// long) is dropped and the grid restarts from that moment. Every backend and the test double drive their timers with it.
+// long) is dropped and the grid restarts from that moment. Every backend and the test double
+// drive their timers with it.
 
 #include <chrono>
 #include <cstdint>

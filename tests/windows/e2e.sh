@@ -85,6 +85,15 @@ wait_app() {
     return "$status"
 }
 
+# close_app DESCRIPTION: closes the window as the window manager does and checks that the
+# program then ends with status 0
+close_app() {
+    wmctrl -i -c "$window"
+    local status=0
+    wait_app 5 || status=$?
+    check "$1" equals "$status" 0
+}
+
 # Twips of the design to pixels at the window's DPI, rounded like the program does.
 px() { echo $((($1 * dpi + 720) / 1440)); }
 
@@ -318,10 +327,7 @@ check "DİRENÇ counts down from 299" matches "$(shown_at "${direnc[@]}")" '^29[
 check "KAOS and DEPREM show their titles" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
 shot
 check "the background stays black" strips_are "$black"
-wmctrl -i -c "$window"
-status=0
-wait_app 5 || status=$?
-check "closed while counting: ends with status 0" equals "$status" 0
+close_app "closed while counting: ends with status 0"
 
 # ---- the global hotkeys, while another program has the keyboard
 
@@ -478,10 +484,7 @@ check "no label changed" equals "$(labels)" "$before"
 got=$(what_holder_got "$from")
 check "the window with the keyboard got them as keys ($got)" \
     eval 'contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"'
-wmctrl -i -c "$window"
-status=0
-wait_app 5 || status=$?
-check "closed: ends with status 0" equals "$status" 0
+close_app "closed: ends with status 0"
 stop_holder
 
 echo "==> a chord another program holds is skipped, the other two work"
@@ -498,10 +501,7 @@ press ctrl+shift+F3
 check "Ctrl+Shift+F1 starts KAOS" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
 check "Ctrl+Shift+F3 starts DİRENÇ" matches "$(shown_at "${direnc[@]}")" '^29[5-9]$'
 check "the program runs on" kill -0 "$app_pid"
-wmctrl -i -c "$window"
-status=0
-wait_app 5 || status=$?
-check "closed: ends with status 0" equals "$status" 0
+close_app "closed: ends with status 0"
 stop_holder
 
 echo "==> a failing toolkit operation (test-only build) ends the program with its error box"
