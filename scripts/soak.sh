@@ -32,7 +32,10 @@ seed=${SAYAC_SOAK_SEED:-$(($(date +%s%N) % 1000000))}
 
 run_packages=(xvfb openbox xdotool wmctrl imagemagick x11-utils tesseract-ocr)
 case "$which" in
-linux | both) run_packages+=(qt6-base-dev libcanberra-dev pulseaudio pulseaudio-utils) ;;
+linux | both)
+    run_packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libcanberra-pulse
+        sound-theme-freedesktop fonts-comic-neue pulseaudio pulseaudio-utils)
+    ;;
 esac
 case "$which" in
 windows | both)
