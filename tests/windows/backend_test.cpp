@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -314,6 +315,73 @@ void hotkeysAreHeldAndGivenBack()
     expect(chordIsFree(VK_F1), "and gives it back when it goes");
 }
 
+// What the mouse sends a label, and whether it makes a click: only a press and a release both
+// over the label do, as with a button. The release comes to the label wherever it happens, since
+// the press captured the mouse.
+void aClickIsAPressAndAReleaseOverTheLabel()
+{
+    enum class Step {
+        press,
+        releaseInside,
+        releaseLeftOf,
+        releaseAtRightEdge,
+        releaseFarOff,
+        secondPress,
+        loseCapture
+    };
+    struct Case {
+        const char* what;
+        bool onHidden;
+        std::vector<Step> steps;
+        int clicks;
+    };
+    using enum Step;
+    const Case cases[] = {
+        {"press and release on it", false, {press, releaseInside}, 1},
+        {"a press alone", false, {press}, 0},
+        {"released left of it", false, {press, releaseLeftOf}, 0},
+        {"released just past its right edge", false, {press, releaseAtRightEdge}, 0},
+        {"released far off the window", false, {press, releaseFarOff}, 0},
+        {"a release without a press", false, {releaseInside}, 0},
+        {"the press loses the mouse to another window", false, {press, loseCapture, releaseInside}, 0},
+        {"a double click", false, {press, releaseInside, secondPress, releaseInside}, 1},
+        {"two clicks", false, {press, releaseInside, press, releaseInside}, 2},
+        {"on a hidden label", true, {press, releaseInside}, 0},
+    };
+    for (const Case& c : cases) {
+        PanelWindow panel("ClickForm");
+        expect(panel.title && panel.count, "a window with two labels");
+        if (!panel.title || !panel.count)
+            return;
+        panel.window.show(SW_SHOWNA);
+        int clicks = 0;
+        panel.title->setClickHandler([&clicks] { ++clicks; });
+        panel.count->setClickHandler([&clicks] { ++clicks; });
+        const HWND label = static_cast<sayac::win32::Win32Label*>(c.onHidden ? panel.count : panel.title)->hwnd();
+        RECT client{};
+        ::GetClientRect(label, &client);
+        const auto at = [](LONG x, LONG y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+        const LONG middleY = client.bottom / 2;
+        for (const Step step : c.steps) {
+            switch (step) {
+            case press: ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, at(client.right / 2, middleY)); break;
+            case secondPress: ::SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, at(client.right / 2, middleY)); break;
+            case releaseInside: ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right / 2, middleY)); break;
+            case releaseLeftOf: ::SendMessageW(label, WM_LBUTTONUP, 0, at(-3, middleY)); break;
+            case releaseAtRightEdge: ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right, middleY)); break;
+            case releaseFarOff:
+                ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right + 500, client.bottom + 500));
+                break;
+            case loseCapture: ::SetCapture(reinterpret_cast<HWND>(*panel.window.handle())); break;
+            }
+        }
+        expect(clicks == c.clicks, std::string("clicks: ") + c.what + " (" + std::to_string(clicks) + ")");
+        if (c.steps.back() != press)
+            expect(::GetCapture() != label, std::string("the release lets the mouse go: ") + c.what);
+        ::ReleaseCapture();
+    }
+}
+
 }  // namespace
 
 int main()
@@ -328,6 +396,7 @@ int main()
     chordsMapToRegisterHotKeysCodes();
     theSwitchIsOneWholeArgument();
     hotkeysAreHeldAndGivenBack();
+    aClickIsAPressAndAReleaseOverTheLabel();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
 }
