@@ -11,11 +11,13 @@
 #include "toolkit/win32/win32_label.h"
 #include "toolkit/win32/win32_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +128,70 @@ void placementShiftsLeast()
     for (const Case& c : cases) {
         const PixelRect placed = sayac::win32::shiftInto(c.window, c.area);
         expect(placed == c.placed, std::string(c.what) + ": " + show(placed));
+    }
+}
+
+// Monitors whose DPI the window reads in turn, one read after each move: the sequence's last
+// DPI stays, or with cycle the sequence starts again. Frames have no border.
+class SequenceDpi final : public sayac::win32::DpiSource {
+public:
+    SequenceDpi(std::vector<int> sequence, bool cycle) : dpis_(std::move(sequence)), cycle_(cycle) {}
+
+    int dpiFor(HWND) const override
+    {
+        const std::size_t read = reads_++;
+        return dpis_[cycle_ ? read % dpis_.size() : std::min(read, dpis_.size() - 1)];
+    }
+    RECT windowRectFor(RECT client, DWORD, DWORD, int dpi) const override
+    {
+        lastSizedFor_ = dpi;
+        return client;
+    }
+    int lastSizedFor() const { return lastSizedFor_; }
+
+private:
+    std::vector<int> dpis_;
+    bool cycle_;
+    mutable std::size_t reads_ = 0;
+    mutable int lastSizedFor_ = 0;
+};
+
+// The window ends sized and placed for the DPI placement returns, also when every move takes it
+// onto a monitor of another DPI.
+void placementSettlesOnOneDpi()
+{
+    struct Case {
+        const char* what;
+        std::vector<int> dpis;
+        bool cycle;
+        std::optional<int> dpi;  // nullopt: whichever it was last sized for
+    };
+    const Case cases[] = {
+        {"one monitor", {120}, false, 120},
+        {"moved onto a monitor of another DPI", {96, 144}, false, 144},
+        {"another DPI after the second move too", {96, 144, 120}, false, 120},
+        {"another DPI after every move", {96, 144}, true, std::nullopt},
+        {"three monitors in turn", {96, 120, 144}, true, std::nullopt},
+    };
+    const TwipRect client{1440, 1440, 2880, 1440};
+    for (const Case& c : cases) {
+        const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"placement", WS_POPUP, 0, 0, 10, 10,
+                                                                  nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                                                                  nullptr));
+        expect(window != nullptr, "a window to place");
+        if (!window)
+            return;
+        const SequenceDpi monitors(c.dpis, c.cycle);
+        const int dpi = sayac::win32::placeAtDesignPosition(window.get(), client, WS_POPUP, 0, monitors);
+        if (c.dpi)
+            expect(dpi == *c.dpi, std::string("the DPI: ") + c.what + " (" + std::to_string(dpi) + ")");
+        expect(dpi == monitors.lastSizedFor(),
+               std::string("the DPI it was last sized for: ") + c.what + " (" + std::to_string(dpi) + ")");
+        RECT placed{};
+        ::GetWindowRect(window.get(), &placed);
+        const PixelRect expected = DpiScale(dpi).pixels(client);
+        const PixelRect got{placed.left, placed.top, placed.right, placed.bottom};
+        expect(got == expected, std::string("where it is left: ") + c.what + ": " + show(got));
     }
 }
 
@@ -391,6 +457,7 @@ int main()
     rectanglesConvertEdges();
     fontHeights();
     placementShiftsLeast();
+    placementSettlesOnOneDpi();
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
     chordsMapToRegisterHotKeysCodes();
