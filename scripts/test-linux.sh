@@ -17,6 +17,8 @@ ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset linux
+echo "==> linux: clang-tidy over the core and the Qt backend"
+scripts/check-tidy.sh linux
 echo "==> linux: the widget tests and the core's again, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset linux-asan
 

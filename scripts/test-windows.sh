@@ -34,6 +34,8 @@ wineserver -w
 
 echo "==> building the Windows program and its test tools; the backend's unit tests under Wine"
 cmake --workflow --preset windows
+echo "==> clang-tidy over the Windows backend, read as the cross compiler reads it"
+scripts/check-tidy.sh windows
 
 export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe

@@ -14,7 +14,7 @@ constexpr bool textWriteFails(std::string_view label, int earlierWrites)
     return label == SAYAC_FAULTY_LABEL && earlierWrites == 0;
 }
 #else
-constexpr bool textWriteFails(std::string_view, int) { return false; }
+constexpr bool textWriteFails(std::string_view /*label*/, int /*earlierWrites*/) { return false; }
 #endif
 
 }  // namespace sayac

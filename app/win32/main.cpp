@@ -12,7 +12,8 @@
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+// Its parameters are named as <winbase.h> declares them.
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     using namespace sayac;
     SteadyClock clock;
@@ -21,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // Whatever escapes making or running the window ends the program as a failing event does.
     deliverEvent(
         [&] {
-            win32::Win32Window window(instance, design::form1, design::programName, clock);
+            win32::Win32Window window(hInstance, design::form1, design::programName, clock);
             Form1 form(window, host);
             if (!window.load()) {
                 status = window.exitStatus().value_or(0);
@@ -30,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
             // A chord another program holds is done without: a GUI program has nowhere to say so.
             if (win32::hasArgument(::GetCommandLineW(), design::hotkeysSwitch))
                 (void)form.enableHotkeys();
-            window.show(showCommand);
+            window.show(nShowCmd);
             status = window.run();
         },
         [&status](const RuntimeError& error) {

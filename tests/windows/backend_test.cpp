@@ -11,11 +11,14 @@
 #include "toolkit/win32/win32_label.h"
 #include "toolkit/win32/win32_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,6 +128,70 @@ void placementShiftsLeast()
     for (const Case& c : cases) {
         const PixelRect placed = sayac::win32::shiftInto(c.window, c.area);
         expect(placed == c.placed, std::string(c.what) + ": " + show(placed));
+    }
+}
+
+// Monitors whose DPI the window reads in turn, one read after each move: the sequence's last
+// DPI stays, or with cycle the sequence starts again. Frames have no border.
+class SequenceDpi final : public sayac::win32::DpiSource {
+public:
+    SequenceDpi(std::vector<int> sequence, bool cycle) : dpis_(std::move(sequence)), cycle_(cycle) {}
+
+    int dpiFor(HWND) const override
+    {
+        const std::size_t read = reads_++;
+        return dpis_[cycle_ ? read % dpis_.size() : std::min(read, dpis_.size() - 1)];
+    }
+    RECT windowRectFor(RECT client, DWORD, DWORD, int dpi) const override
+    {
+        lastSizedFor_ = dpi;
+        return client;
+    }
+    int lastSizedFor() const { return lastSizedFor_; }
+
+private:
+    std::vector<int> dpis_;
+    bool cycle_;
+    mutable std::size_t reads_ = 0;
+    mutable int lastSizedFor_ = 0;
+};
+
+// The window ends sized and placed for the DPI placement returns, also when every move takes it
+// onto a monitor of another DPI.
+void placementSettlesOnOneDpi()
+{
+    struct Case {
+        const char* what;
+        std::vector<int> dpis;
+        bool cycle;
+        std::optional<int> dpi;  // nullopt: whichever it was last sized for
+    };
+    const Case cases[] = {
+        {"one monitor", {120}, false, 120},
+        {"moved onto a monitor of another DPI", {96, 144}, false, 144},
+        {"another DPI after the second move too", {96, 144, 120}, false, 120},
+        {"another DPI after every move", {96, 144}, true, std::nullopt},
+        {"three monitors in turn", {96, 120, 144}, true, std::nullopt},
+    };
+    const TwipRect client{1440, 1440, 2880, 1440};
+    for (const Case& c : cases) {
+        const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"placement", WS_POPUP, 0, 0, 10, 10,
+                                                                  nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                                                                  nullptr));
+        expect(window != nullptr, "a window to place");
+        if (!window)
+            return;
+        const SequenceDpi monitors(c.dpis, c.cycle);
+        const int dpi = sayac::win32::placeAtDesignPosition(window.get(), client, WS_POPUP, 0, monitors);
+        if (c.dpi)
+            expect(dpi == *c.dpi, std::string("the DPI: ") + c.what + " (" + std::to_string(dpi) + ")");
+        expect(dpi == monitors.lastSizedFor(),
+               std::string("the DPI it was last sized for: ") + c.what + " (" + std::to_string(dpi) + ")");
+        RECT placed{};
+        ::GetWindowRect(window.get(), &placed);
+        const PixelRect expected = DpiScale(dpi).pixels(client);
+        const PixelRect got{placed.left, placed.top, placed.right, placed.bottom};
+        expect(got == expected, std::string("where it is left: ") + c.what + ": " + show(got));
     }
 }
 
@@ -314,6 +381,73 @@ void hotkeysAreHeldAndGivenBack()
     expect(chordIsFree(VK_F1), "and gives it back when it goes");
 }
 
+// What the mouse sends a label, and whether it makes a click: only a press and a release both
+// over the label do, as with a button. The release comes to the label wherever it happens, since
+// the press captured the mouse.
+void aClickIsAPressAndAReleaseOverTheLabel()
+{
+    enum class Step {
+        press,
+        releaseInside,
+        releaseLeftOf,
+        releaseAtRightEdge,
+        releaseFarOff,
+        secondPress,
+        loseCapture
+    };
+    struct Case {
+        const char* what;
+        bool onHidden;
+        std::vector<Step> steps;
+        int clicks;
+    };
+    using enum Step;
+    const Case cases[] = {
+        {"press and release on it", false, {press, releaseInside}, 1},
+        {"a press alone", false, {press}, 0},
+        {"released left of it", false, {press, releaseLeftOf}, 0},
+        {"released just past its right edge", false, {press, releaseAtRightEdge}, 0},
+        {"released far off the window", false, {press, releaseFarOff}, 0},
+        {"a release without a press", false, {releaseInside}, 0},
+        {"the press loses the mouse to another window", false, {press, loseCapture, releaseInside}, 0},
+        {"a double click", false, {press, releaseInside, secondPress, releaseInside}, 1},
+        {"two clicks", false, {press, releaseInside, press, releaseInside}, 2},
+        {"on a hidden label", true, {press, releaseInside}, 0},
+    };
+    for (const Case& c : cases) {
+        PanelWindow panel("ClickForm");
+        expect(panel.title && panel.count, "a window with two labels");
+        if (!panel.title || !panel.count)
+            return;
+        panel.window.show(SW_SHOWNA);
+        int clicks = 0;
+        panel.title->setClickHandler([&clicks] { ++clicks; });
+        panel.count->setClickHandler([&clicks] { ++clicks; });
+        const HWND label = static_cast<sayac::win32::Win32Label*>(c.onHidden ? panel.count : panel.title)->hwnd();
+        RECT client{};
+        ::GetClientRect(label, &client);
+        const auto at = [](LONG x, LONG y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+        const LONG middleY = client.bottom / 2;
+        for (const Step step : c.steps) {
+            switch (step) {
+            case press: ::SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, at(client.right / 2, middleY)); break;
+            case secondPress: ::SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, at(client.right / 2, middleY)); break;
+            case releaseInside: ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right / 2, middleY)); break;
+            case releaseLeftOf: ::SendMessageW(label, WM_LBUTTONUP, 0, at(-3, middleY)); break;
+            case releaseAtRightEdge: ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right, middleY)); break;
+            case releaseFarOff:
+                ::SendMessageW(label, WM_LBUTTONUP, 0, at(client.right + 500, client.bottom + 500));
+                break;
+            case loseCapture: ::SetCapture(reinterpret_cast<HWND>(*panel.window.handle())); break;
+            }
+        }
+        expect(clicks == c.clicks, std::string("clicks: ") + c.what + " (" + std::to_string(clicks) + ")");
+        if (c.steps.back() != press)
+            expect(::GetCapture() != label, std::string("the release lets the mouse go: ") + c.what);
+        ::ReleaseCapture();
+    }
+}
+
 }  // namespace
 
 int main()
@@ -323,11 +457,13 @@ int main()
     rectanglesConvertEdges();
     fontHeights();
     placementShiftsLeast();
+    placementSettlesOnOneDpi();
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
     chordsMapToRegisterHotKeysCodes();
     theSwitchIsOneWholeArgument();
     hotkeysAreHeldAndGivenBack();
+    aClickIsAPressAndAReleaseOverTheLabel();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
 }

@@ -317,6 +317,29 @@ check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXe
 check "counts back to 44, 39 and 299" \
     equals "$(hidden_texts)" "299|39|44|"
 
+echo "==> a press on KAOS is a click only when it is released on KAOS"
+# press_release_at X Y: presses the button in the middle of KAOS, moves to the client point and
+# releases it there
+press_release_at() {
+    sleep 0.6
+    xdotool mousemove $((origin_x + $(px $((kaos[0] + kaos[2] / 2))))) $((origin_y + $(px $((kaos[1] + kaos[3] / 2))))) \
+        mousedown 1
+    sleep 0.2
+    xdotool mousemove $((origin_x + $1)) $((origin_y + $2))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+}
+press_release_at $((client_w + 150)) $((client_h / 2))
+check "released off the window: KAOS does not start" equals "$(shown_at "${kaos[@]}")" KAOS
+press_release_at "$(px $((deprem[0] + deprem[2] / 2)))" "$(px $((deprem[1] + deprem[3] / 2)))"
+check "released on DEPREM: neither starts" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
+press_release_at "$(px $((kaos[0] + 100)))" "$(px $((kaos[1] + 100)))"
+check "pressed and released on it, even apart: KAOS starts" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
+click_twips "${kaos[@]}"
+sleep 0.3
+check "and a click on its count stops it" equals "$(shown_at "${kaos[@]}")" KAOS
+
 echo "==> idle: with everything stopped the program sleeps"
 echo "  info context switches of the idle process in 5 s: $(switches_in 5)"
 

@@ -5,6 +5,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <span>
+
 namespace sayac::win32 {
 
 bool hasArgument(LPCWSTR commandLine, std::string_view argument)
@@ -14,13 +17,11 @@ bool hasArgument(LPCWSTR commandLine, std::string_view argument)
         return false;
     int count = 0;
     const UniqueLocalArgv arguments(::CommandLineToArgvW(commandLine, &count));
-    if (!arguments)
+    if (!arguments || count < 1)
         return false;
     const std::wstring wanted = toUtf16(argument);
-    for (int i = 1; i < count; ++i)
-        if (arguments[static_cast<std::size_t>(i)] == wanted)
-            return true;
-    return false;
+    const std::span<const LPWSTR> all(arguments.get(), static_cast<std::size_t>(count));
+    return std::ranges::any_of(all.subspan(1), [&wanted](LPCWSTR each) { return each == wanted; });
 }
 
 }  // namespace sayac::win32

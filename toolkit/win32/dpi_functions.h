@@ -7,14 +7,22 @@
 
 namespace sayac::win32 {
 
-class DpiFunctions {
+// What placing a window asks of the system; tests/windows stands in monitors of its own.
+class DpiSource {
+public:
+    virtual ~DpiSource() = default;
+    // The DPI the window is drawn at.
+    virtual int dpiFor(HWND window) const = 0;
+    // The window rectangle whose client area is client, for a frame of that style at dpi.
+    virtual RECT windowRectFor(RECT client, DWORD style, DWORD exStyle, int dpi) const = 0;
+};
+
+class DpiFunctions final : public DpiSource {
 public:
     DpiFunctions();
 
-    // The DPI the window is drawn at.
-    int dpiFor(HWND window) const;
-    // The window rectangle whose client area is client, for a frame of that style at dpi.
-    RECT windowRectFor(RECT client, DWORD style, DWORD exStyle, int dpi) const;
+    int dpiFor(HWND window) const override;
+    RECT windowRectFor(RECT client, DWORD style, DWORD exStyle, int dpi) const override;
 
 private:
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);

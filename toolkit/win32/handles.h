@@ -30,8 +30,8 @@ using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
-// The argument vector CommandLineToArgvW allocates as one block.
-using UniqueLocalArgv = std::unique_ptr<LPWSTR[], LocalMemoryDeleter>;
+// The argument vector CommandLineToArgvW allocates as one block; its length comes apart.
+using UniqueLocalArgv = UniqueHandle<LPWSTR*, LocalMemoryDeleter>;
 
 // A DC borrowed with GetDC, handed back with ReleaseDC.
 class WindowDc {

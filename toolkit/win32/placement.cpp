@@ -37,22 +37,24 @@ PixelRect fitOnNearestMonitor(PixelRect window)
     return shiftInto(window, {work.left, work.top, work.right, work.bottom});
 }
 
-int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle,
-                          const DpiFunctions& dpiFunctions)
+int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle, const DpiSource& dpiSource)
 {
     // The DPI of the monitor the window is on decides its size; where it first appeared does
     // not matter, since it is moved before it is shown.
-    const int dpi = dpiFunctions.dpiFor(window);
-    const PixelRect pixels = DpiScale(dpi).pixels(client);
-    const RECT frame =
-        dpiFunctions.windowRectFor({pixels.left, pixels.top, pixels.right, pixels.bottom}, style, exStyle, dpi);
-    const PixelRect placed = fitOnNearestMonitor({frame.left, frame.top, frame.right, frame.bottom});
-    ::SetWindowPos(window, nullptr, placed.left, placed.top, placed.width(), placed.height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    // Moving may have brought it onto a monitor of another DPI.
-    if (dpiFunctions.dpiFor(window) != dpi)
-        return placeAtDesignPosition(window, client, style, exStyle, dpiFunctions);
-    return dpi;
+    int dpi = dpiSource.dpiFor(window);
+    for (int placement = 1;; ++placement) {
+        const PixelRect pixels = DpiScale(dpi).pixels(client);
+        const RECT frame =
+            dpiSource.windowRectFor({pixels.left, pixels.top, pixels.right, pixels.bottom}, style, exStyle, dpi);
+        const PixelRect placed = fitOnNearestMonitor({frame.left, frame.top, frame.right, frame.bottom});
+        ::SetWindowPos(window, nullptr, placed.left, placed.top, placed.width(), placed.height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        // Moving may have brought it onto a monitor of another DPI.
+        const int now = dpiSource.dpiFor(window);
+        if (now == dpi || placement == maxPlacements)
+            return dpi;
+        dpi = now;
+    }
 }
 
 }  // namespace sayac::win32

@@ -16,10 +16,14 @@ PixelRect shiftInto(PixelRect window, PixelRect area);
 // shiftInto the work area of the monitor nearest to window.
 PixelRect fitOnNearestMonitor(PixelRect window);
 
+// At most this many placements: between two monitors of different DPI, sizing the window for
+// one can move it onto the other and back for ever.
+inline constexpr int maxPlacements = 3;
+
 // Sizes and moves window, a frame of that style, so that its client area is client (twips from
 // the screen's corner) at the DPI of the monitor it ends up on, fitted onto that monitor; returns
-// that DPI.
-int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle,
-                          const DpiFunctions& dpiFunctions);
+// that DPI. When the DPI still changes after maxPlacements, the window stays as last placed and
+// the DPI returned is the one it was sized for, so that its controls fit it.
+int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle, const DpiSource& dpiSource);
 
 }  // namespace sayac::win32

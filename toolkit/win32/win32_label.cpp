@@ -38,6 +38,11 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
                                            ::GetModuleHandleW(nullptr), nullptr));
     if (!label->window_)
         return nullptr;
+    ::SetWindowLongPtrW(label->hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label.get()));
+    label->controlProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(label->hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Label::controlProc)));
+    if (!label->controlProc_)
+        return nullptr;
     label->applyDpi(dpi);
     if (!label->fontHandle_)
         return nullptr;
@@ -57,6 +62,55 @@ void Win32Label::applyDpi(int dpi)
     fontHandle_ = std::move(font);
     const PixelRect rect = scale.pixels(bounds_);
     ::MoveWindow(hwnd(), rect.left, rect.top, rect.width(), rect.height(), TRUE);
+}
+
+LRESULT CALLBACK Win32Label::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Win32Label*>(::GetWindowLongPtrW(control, GWLP_USERDATA));
+    if (!self)
+        return ::DefWindowProcW(control, message, wParam, lParam);
+    return self->handleMessage(control, message, wParam, lParam);
+}
+
+// The control is passed in: while the label's destructor destroys it, window_ may read empty.
+LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    // Kept from the STATIC class, which would notify STN_CLICKED here already.
+    case WM_LBUTTONDOWN: onButtonDown(control); return 0;
+    case WM_LBUTTONUP: onButtonUp(control, lParam); return 0;
+    case WM_NCDESTROY: return onNcDestroy(control, wParam, lParam);
+    // WM_LBUTTONDBLCLK, the second press of a double click, goes on to the STATIC class, whose
+    // STN_DBLCLK is no event: a double click is one click, as before.
+    default: return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
+    }
+}
+
+// While the button is down the mouse is the label's wherever it goes, so the release comes here
+// even off the window. Holding the capture is what makes a press pending: losing it to anyone
+// else (WM_CAPTURECHANGED) cancels the click.
+void Win32Label::onButtonDown(HWND control) { ::SetCapture(control); }
+
+void Win32Label::onButtonUp(HWND control, LPARAM position)
+{
+    if (::GetCapture() != control)
+        return;
+    ::ReleaseCapture();
+    const POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    RECT client{};
+    if (!::GetClientRect(control, &client) || !::PtInRect(&client, point))
+        return;
+    ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), STN_CLICKED),
+                   reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT Win32Label::onNcDestroy(HWND control, WPARAM wParam, LPARAM lParam)
+{
+    // The control's last message: it goes back to its own procedure and forgets this label.
+    const WNDPROC original = controlProc_;
+    ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    ::SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+    return ::CallWindowProcW(original, control, WM_NCDESTROY, wParam, lParam);
 }
 
 std::optional<std::string> Win32Label::text() const

@@ -1,9 +1,12 @@
 #pragma once
 
 // A label as a child STATIC control: the system draws its text on one line (a wider
-// substitute font is cut off at the right instead of wrapping) and tells its parent of clicks
-// (SS_NOTIFY); a hidden one gets no mouse input, so its clicks fall through to whatever lies
-// below. The parent picks its colours in WM_CTLCOLORSTATIC through colours().
+// substitute font is cut off at the right instead of wrapping). SS_NOTIFY makes it take the
+// mouse; a hidden one gets no mouse input, so its clicks fall through to whatever lies below.
+// The control's own STN_CLICKED comes on the press; this label's procedure, put in front of the
+// control's, sends it to the parent on the release instead, and only when the press was on the
+// label too and the release is over it, as a button's click. The parent picks its colours in
+// WM_CTLCOLORSTATIC through colours().
 
 #include "handles.h"
 #include "toolkit/toolkit.h"
@@ -38,6 +41,12 @@ public:
 private:
     Win32Label(const LabelDesign& design, UniqueBrush ownBrush);
 
+    static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+    static void onButtonDown(HWND control);
+    static void onButtonUp(HWND control, LPARAM position);
+    LRESULT onNcDestroy(HWND control, WPARAM wParam, LPARAM lParam);
+
     std::string name_;
     TwipRect bounds_;
     FontDesign font_;
@@ -46,6 +55,8 @@ private:
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;
     UniqueFont fontHandle_;
+    // The STATIC class's procedure, which this label's hands every other message on to.
+    WNDPROC controlProc_ = nullptr;
     UniqueWindow window_;  // after the font: the control goes before the font it uses
     EventHandler click_;
     int textWrites_ = 0;

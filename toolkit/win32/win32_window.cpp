@@ -227,7 +227,8 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Win32Window::onCommand(WPARAM wParam)
 {
-    // A double click brings STN_DBLCLK, which like every other notification is not an event.
+    // The labels send STN_CLICKED on a release that ends a press on them; a double click's second
+    // press brings STN_DBLCLK, which like every other notification is not an event.
     if (HIWORD(wParam) != STN_CLICKED)
         return;
     if (const Win32Label* label = labelById(LOWORD(wParam)))
