@@ -9,7 +9,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 10
 fi
 . scripts/lib/packages.sh
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
+# On Wayland without XWayland the program runs natively, on Qt's wayland plugin.
+native_wayland=()
+if [ -z "${DISPLAY:-}" ]; then native_wayland=(qt6-wayland); fi
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${native_wayland[@]}" \
     qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
     libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
 cmake --workflow --preset linux-program
