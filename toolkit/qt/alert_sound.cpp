@@ -57,15 +57,13 @@ void AlertSound::play()
 {
     if (file_ && file_->isEmpty())
         return;
-    // By file name, never by event id alone: libcanberra's own theme lookup keeps a cache file
-    // under ~/.cache. The event id still names the sample in the server's cache, so after the
-    // first beep the server plays it without reading the file again. A beep that comes while the
-    // last one sounds (ticks caught up after a stall) replaces it: the stall sounds as one beep.
+    // By file name alone: given an event id, libcanberra looks the sound up in the theme itself,
+    // whatever else it is told, and keeps a lookup cache file under ~/.cache for it. A beep that
+    // comes while the last one sounds replaces it, as the Windows alert sound does.
     if (context_ && file_) {
         ca_context_cancel(context_.get(), beepId);
-        if (ca_context_play(context_.get(), beepId, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_FILENAME,
-                            file_->constData(), CA_PROP_EVENT_DESCRIPTION, "Geri sayım uyarısı",
-                            CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
+        if (ca_context_play(context_.get(), beepId, CA_PROP_MEDIA_FILENAME, file_->constData(),
+                            CA_PROP_EVENT_DESCRIPTION, "Geri sayım uyarısı", nullptr) == CA_SUCCESS)
             return;
     }
     QApplication::beep();

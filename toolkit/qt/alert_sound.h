@@ -12,7 +12,7 @@ namespace sayac::qt {
 // The desktop's alert sound: the sound theme's "bell" event played by the sound server, or the
 // X bell where no sound server answers or the theme has no bell. Playing never waits for the
 // sound, and a new beep replaces one still sounding. Nothing is written anywhere: the theme's
-// file is found here and handed to the sound server by name.
+// file is found here, and libcanberra streams it to the sound server.
 class AlertSound {
 public:
     // Connects to the sound server and finds the theme's sound once, at start-up, so that a beep
