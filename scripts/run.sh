@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Linux program (the `linux` preset) and starts it on the current display.
-# Installs what is missing from Debian's packages.
+# Installs what is missing from Debian's packages. Ends with status 10 when there is no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Before anything is installed or built: without a display the program could not show.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "scripts/run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop session's terminal, or set DISPLAY." >&2
+    exit 10
+fi
 . scripts/lib/packages.sh
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
+# On Wayland without XWayland the program runs natively, on Qt's wayland plugin.
+native_wayland=()
+if [ -z "${DISPLAY:-}" ]; then native_wayland=(qt6-wayland); fi
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${native_wayland[@]}" \
     qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
     libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
 cmake --workflow --preset linux-program

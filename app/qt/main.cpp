@@ -1,5 +1,6 @@
 // The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
-// asked to, shows the window and delivers clicks and ticks until the window is closed.
+// asked to, shows the window and delivers clicks and ticks until the window is closed. Without a
+// display it says so and ends with status 10.
 
 #include "app/control_table.h"
 #include "app/hotkeys.h"
@@ -21,8 +22,15 @@
 
 int main(int argc, char* argv[])
 {
-    if (const QByteArray platform = sayac::qt::preferredPlatform(sayac::qt::currentSession()); !platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
+    // Qt aborts when its platform finds no display; say what is missing instead.
+    const sayac::qt::SessionEnvironment session = sayac::qt::currentSession();
+    const sayac::qt::PlatformDecision platform = sayac::qt::choosePlatform(session, sayac::qt::probeDisplays(session));
+    if (!platform.problem.isEmpty()) {
+        std::fprintf(stderr, "sayacomanya: %s\n", platform.problem.toLocal8Bit().constData());
+        return sayac::qt::noDisplayStatus;
+    }
+    if (!platform.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.platform);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));

@@ -5,7 +5,7 @@
 #   tests/qt/e2e.sh BUILD_DIR
 # With SAYAC_SCREENSHOTS=DIR it keeps linux-start.png, linux-running.png and linux-stopped.png
 # there (see scripts/test.sh).
-# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox.
+# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
@@ -27,8 +27,25 @@ teardown() {
     rm -rf "$work"
 }
 
-# ---- the session: X, window manager, sound server
 trap teardown EXIT
+echo "==> e2e: no display"
+# Before the private display exists: the program says what is missing and ends with status 10,
+# never Qt's abort (134).
+for case in "unset|X ekranı yok;" ":99999|X ekranı :99999 açılamıyor;"; do
+    display=${case%%|*}
+    status=0
+    if [ "$display" = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/nodisplay.log" 2>&1 || status=$?
+    else
+        env -u WAYLAND_DISPLAY DISPLAY="$display" "$program" >"$work/nodisplay.log" 2>&1 || status=$?
+    fi
+    said=$(cat "$work/nodisplay.log")
+    check "DISPLAY $display: ends with status 10 (got $status)" test "$status" -eq 10
+    one_line() { equals "$(wc -l <"$work/nodisplay.log")" 1 && contains "$said" "sayacomanya: ${case#*|}"; }
+    check "and says so in one line: $said" one_line
+done
+
+# ---- the session: X, window manager, sound server
 start_xsession 1280x800x24
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
@@ -79,10 +96,11 @@ colour_at() {
         fi
     done
 }
-# ocr NAME X Y W H: the digits in a count label's place. The counts are cyan; the green channel
-# separates them from black and from light blue, then tesseract reads dark on white.
+# ocr NAME X Y W H [CHANNEL]: the digits in a count label's place. The counts are cyan; the green
+# channel separates them from black and from light blue (the red channel, R, does so for red
+# counts), then tesseract reads dark on white.
 ocr() {
-    convert "$work/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -channel G -separate +channel -resize 400% \
+    convert "$work/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -channel "${6:-G}" -separate +channel -resize 400% \
         -threshold 75% -negate -bordercolor white -border 20 "$work/ocr.png"
     tesseract "$work/ocr.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -dc '0-9'
 }
@@ -159,6 +177,11 @@ red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 &
 check "start: the credit line is red ($red of its place)" awk "BEGIN {exit !($red > 0.03)}"
 
 echo "==> e2e: countdowns"
+# Pressed on the KAOS title and released off it, on the background: no click.
+xdotool mousemove --window "$wid" "${kaos[@]}" mousedown 1 mousemove --window "$wid" 140 3 mouseup 1
+sleep 0.3
+shoot dragged-off
+check "pressing on KAOS and dragging off does not start it" colour_at dragged-off "$light_blue" "${title_corners[0]}"
 click "${kaos[@]}"
 clicked_at
 sleep_until 0.2
@@ -466,8 +489,47 @@ timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&
 check "without a sound server the beep falls back and returns (status $probe_status)" \
     test "$probe_status" -eq 2 -o "$probe_status" -eq 0
 
-# The program itself: DEPREM's first red count, 9, comes 30 s after its start.
-start_program
+# A fresh home for the program, as a user's is in this session: it holds only the sound
+# server's cookie (libpulse makes one in a home that has none). Whatever else the program
+# writes shows up in home_listing.
+# The server also forgets the bell it has kept from earlier beeps, so that the program looks the
+# sound up itself.
+fresh_home() {  # fresh_home DIR [CONFIG_DIR]
+    local config=${2:-$1/.config}
+    pactl remove-sample bell 2>/dev/null || true
+    mkdir -p "$config/pulse"
+    cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
+}
+home_listing() { (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort | tr '\n' ' '); }
+# onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
+# silence, and the peak amplitude, in that part of a recording.
+onsets() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+rate, start, length = 44100, float(sys.argv[2]), float(sys.argv[3])
+first, count = int(start * rate) * 4, int(length * rate) * 4
+samples = struct.unpack("<%dh" % (len(data[first:first + count]) // 2), data[first:first + count][: count // 2 * 2])
+block = rate // 100  # 10 ms of stereo frames
+found, silent, peak = [], 10, 0
+for i in range(0, len(samples) // 2, block):
+    loud = max((abs(v) for v in samples[2 * i:2 * (i + block)]), default=0)
+    peak = max(peak, loud)
+    if loud > 0.01 * 32768:
+        if silent >= 10:
+            found.append("%.2f" % (i / rate))
+        silent = 0
+    else:
+        silent += 1
+print(len(found), "%.3f" % (peak / 32768), " ".join(found))
+PY
+}
+
+# The program itself: DEPREM's first red count, 9, comes 30 s after its start. Its home is fresh
+# and the XDG directories are the defaults in it.
+fresh_home "$work/home-beeps"
+before=$(home_listing "$work/home-beeps")
+start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
 record "$work/deprem.raw"
 click "${deprem[@]}"
 clicked=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
@@ -481,6 +543,8 @@ check "beeps when DEPREM turns red (peak $loud)" awk "BEGIN {exit !($loud > 0.05
 shoot red
 got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
+check "the beeps stored nothing in the home (~/.cache stays away)" \
+    equals "$(home_listing "$work/home-beeps")" "$before"
 
 close_window
 if ended_within 3; then
@@ -489,5 +553,51 @@ if ended_within 3; then
 else
     fail "closing while countdowns run ends it"
 fi
+
+echo "==> e2e: a stopped process catches up"
+# KAOS and DEPREM run; the process is stopped at 25 s for 12 s, through DEPREM's first eight red
+# counts and KAOS's first three. Continued at 37.3 s, it delivers those ticks at once: one beep
+# heard, at the loudness of one, and the counts where they belong. The XDG directories are set.
+stall_home="$work/home-stall"
+mkdir -p "$stall_home" "$work/xdg-cache" "$work/xdg-data"
+fresh_home "$stall_home" "$work/xdg-config"
+before=$(home_listing "$stall_home")$(home_listing "$work/xdg-config")
+start_program env HOME="$stall_home" XDG_CONFIG_HOME="$work/xdg-config" XDG_CACHE_HOME="$work/xdg-cache" \
+    XDG_DATA_HOME="$work/xdg-data" "$program"
+record "$work/stall.raw"
+click "${kaos[@]}"
+clicked_at
+click "${deprem[@]}"
+sleep_until 25
+kill -STOP "$app_pid"
+sleep_until 36.5
+# The sounds the program starts on the server, from SIGCONT until well before the 38 s tick (the
+# times here are taken after xdotool returns, some 0.1 s after the program saw the click).
+stdbuf -oL pactl subscribe >"$work/stall-events.log" 2>&1 &
+subscriber=$!
+pids+=("$subscriber")
+sleep_until 37.3
+continued=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
+kill -CONT "$app_pid"
+sleep_until 37.6
+shoot caught-up
+sleep_until 37.7
+end_processes "$subscriber"
+sleep_until 38.6
+stop_recording
+# Up to 0.4 s after SIGCONT, before the next tick.
+read -r heard peak_after times < <(onsets "$work/stall.raw" "$continued" 0.4)
+requests=$(grep -c "'new' on sink-input" "$work/stall-events.log" || true)
+echo "       after SIGCONT: $heard sound(s) heard (at ${times:-none} s), peak $peak_after" \
+    "(one beep: $peak), $requests sound(s) started on the server"
+check "the catch-up sounds as one beep" equals "$heard" 1
+check "no louder than one beep (peak $peak_after against $peak)" awk "BEGIN {exit !($peak_after < 1.5 * $peak)}"
+got="$(ocr caught-up 8 8 81 49 R) $(ocr caught-up 96 8 81 49 R)"
+check "the counts caught up: KAOS 7, DEPREM 2 (read '$got')" equals "$got" "7 2"
+check "nothing stored in the home or the XDG directories" equals \
+    "$(home_listing "$stall_home")$(home_listing "$work/xdg-config")|$(home_listing "$work/xdg-cache")$(home_listing "$work/xdg-data")" \
+    "$before|"
+close_window
+ended_within 3 || fail "closing after the catch-up ends it"
 
 finish_checks e2e

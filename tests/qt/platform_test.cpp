@@ -51,6 +51,67 @@ private slots:
         QCOMPARE(preferredPlatform({qpaPlatform, sessionType, waylandDisplay, x11Display}), chosen);
     }
 
+    void displayForTheSession_data()
+    {
+        // The session, what the probe found, the platform asked for and the start of the line
+        // said instead of starting (empty: the program starts).
+        QTest::addColumn<QByteArray>("qpaPlatform");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("x11Display");
+        QTest::addColumn<bool>("xOpens");
+        QTest::addColumn<bool>("waylandPlugin");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<QString>("problem");
+
+        const QByteArray none;
+        QTest::newRow("X11") << none << none << QByteArray(":0") << true << false << none << QString();
+        QTest::newRow("Wayland with XWayland")
+            << none << QByteArray("wayland-0") << QByteArray(":0") << true << true << QByteArray("xcb") << QString();
+        QTest::newRow("no display") << none << none << none << false << true << none << "X ekranı yok;";
+        QTest::newRow("a display that is not there")
+            << none << none << QByteArray(":99999") << false << false << none << "X ekranı :99999 açılamıyor;";
+        QTest::newRow("Wayland alone, with the plugin")
+            << none << QByteArray("wayland-0") << none << false << true << QByteArray("wayland") << QString();
+        QTest::newRow("Wayland alone, without the plugin")
+            << none << QByteArray("wayland-0") << none << false << false << none << "Wayland oturumunda X ekranı";
+        QTest::newRow("XWayland gone, Wayland left") << none << QByteArray("wayland-0") << QByteArray(":1") << false
+                                                     << true << QByteArray("wayland") << QString();
+        QTest::newRow("xcb asked, no display")
+            << QByteArray("xcb") << QByteArray("wayland-0") << none << false << true << none << "X ekranı yok;";
+        QTest::newRow("wayland asked, no socket")
+            << QByteArray("wayland") << none << QByteArray(":0") << true << true << none << "Wayland ekranı yok;";
+        QTest::newRow("wayland asked and there") << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
+                                                 << true << true << none << QString();
+        QTest::newRow("offscreen needs no display")
+            << QByteArray("offscreen") << none << none << false << false << none << QString();
+    }
+
+    void displayForTheSession()
+    {
+        QFETCH(QByteArray, qpaPlatform);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, x11Display);
+        QFETCH(bool, xOpens);
+        QFETCH(bool, waylandPlugin);
+        QFETCH(QByteArray, platform);
+        QFETCH(QString, problem);
+
+        const PlatformDecision decision =
+            choosePlatform({qpaPlatform, {}, waylandDisplay, x11Display}, {xOpens, waylandPlugin});
+        QCOMPARE(decision.platform, platform);
+        if (problem.isEmpty())
+            QCOMPARE(decision.problem, QString());
+        else
+            QVERIFY2(decision.problem.startsWith(problem), qPrintable(decision.problem));
+        QVERIFY(!decision.problem.contains(u'\n'));
+    }
+
+    void probeFindsTheXDisplayOrNot()
+    {
+        QVERIFY(!probeDisplays({{}, {}, {}, QByteArray(":99999")}).xOpens);
+        QVERIFY(!probeDisplays({}).xOpens);
+    }
+
     void fontFamilyStandsIn_data()
     {
         QTest::addColumn<bool>("wantedInstalled");

@@ -3,9 +3,13 @@
 
 #include "test_support.h"
 
+#include "toolkit/fake/fake_desktop.h"
+#include "toolkit/qt/to_qt.h"
+
 #include <QPaintEvent>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -38,18 +42,30 @@ public:
                 return false;
         return true;
     }
-    void clear() { painted_.clear(); }
+    int paintsOf(const QObject* widget) const
+    {
+        const auto found = paints_.find(widget);
+        return found == paints_.end() ? 0 : found->second;
+    }
+    void clear()
+    {
+        painted_.clear();
+        paints_.clear();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             painted_[watched] += static_cast<QPaintEvent*>(event)->region();
+            ++paints_[watched];
+        }
         return false;
     }
 
 private:
     std::map<const QObject*, QRegion> painted_;
+    std::map<const QObject*, int> paints_;
 };
 
 // Lets the pending repaints happen.
@@ -128,6 +144,46 @@ private slots:
         const QRegion behind = log->regionOf(&program->window.widget());
         QVERIFY(behind.isEmpty() || label.geometry().contains(behind.boundingRect()));
         QVERIFY(log->paintedOnly({&label, &program->window.widget()}));
+    }
+
+    void stallCatchesUpInOneRepaint()
+    {
+        // KAOS and DEPREM run, then the thread is held for 290 s (the process was stopped): the
+        // catch-up crosses several red stretches of both and 2900 monitor checks. The test double
+        // delivers every missed tick in order at once; the window must end where it does.
+        fake::FakeDesktop desktop(design::form1);
+        Form1 form(desktop.window(), desktop);
+        desktop.load();
+        QVERIFY(desktop.click("KaosB"));
+        QVERIFY(desktop.click("DepremB"));
+        desktop.hold(std::chrono::seconds(290));
+
+        program->click("DepremB");
+        settle();
+        log->clear();
+        const int beepsBefore = program->host.beeps;
+        program->clock.advance(std::chrono::seconds(290));
+        QTRY_COMPARE(QString::fromStdString(*program->seamLabel("KaosD").text()),
+                     QString::fromStdString(desktop.label("KaosD").shownText()));
+        settle();
+
+        for (const char* name : {"KaosD", "DepremD"}) {
+            QCOMPARE(QString::fromStdString(*program->seamLabel(name).text()),
+                     QString::fromStdString(desktop.label(name).shownText()));
+            QCOMPARE(program->label(name).textColour(), toQColor(desktop.label(name).textColour()));
+        }
+        QCOMPARE(program->window.widget().background(), toQColor(desktop.window().background()));
+        const int beeps = program->host.beeps - beepsBefore;
+        QCOMPARE(beeps, static_cast<int>(desktop.beeps().size()));
+        const int kaosPaints = log->paintsOf(&program->label("KaosD"));
+        const int depremPaints = log->paintsOf(&program->label("DepremD"));
+        const int windowPaints = log->paintsOf(&program->window.widget());
+        std::printf("290 s caught up: %d beeps asked for; paint events: KaosD %d, DepremD %d, window %d\n", beeps,
+                    kaosPaints, depremPaints, windowPaints);
+        QCOMPARE(kaosPaints, 1);
+        QCOMPARE(depremPaints, 1);
+        QVERIFY(windowPaints <= 1);
+        QVERIFY(program->errors.empty());
     }
 
 private:

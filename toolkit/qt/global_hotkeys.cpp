@@ -74,7 +74,7 @@ GlobalHotkeys::~GlobalHotkeys()
     xcb_flush(connection_);
 }
 
-bool GlobalHotkeys::add(const Chord& chord, std::function<void()> pressed)
+bool GlobalHotkeys::add(const Chord& chord, const std::function<void()>& pressed)
 {
     const std::optional<X11Chord> x11 = toX11(chord);
     if (!x11)

@@ -34,7 +34,7 @@ public:
 
     // False when another client holds the chord, or any of its lock variants, or the keyboard
     // has no key for it; then nothing of it stays grabbed.
-    bool add(const Chord& chord, std::function<void()> pressed);
+    bool add(const Chord& chord, const std::function<void()>& pressed);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace sayac::qt {
 
@@ -17,5 +18,26 @@ struct SessionEnvironment {
 QByteArray preferredPlatform(const SessionEnvironment& environment);
 
 SessionEnvironment currentSession();
+
+// The exit status when there is no display to show the window on.
+inline constexpr int noDisplayStatus = 10;
+
+// What the start-up found out about the displays before Qt tries them.
+struct DisplayProbe {
+    bool xOpens = false;         // an X connection to DISPLAY succeeds
+    bool waylandPlugin = false;  // Qt has its wayland platform plugin
+};
+
+struct PlatformDecision {
+    QByteArray platform;  // for QT_QPA_PLATFORM; empty for Qt's own choice
+    QString problem;      // the one line to say instead of starting, when nothing can show the window
+};
+
+// Where the window can show: X first, as preferredPlatform says, then native Wayland. Decided
+// before QApplication exists, because Qt aborts when its platform has no display.
+PlatformDecision choosePlatform(const SessionEnvironment& environment, const DisplayProbe& probe);
+
+// Tries the session's displays: an X connection to DISPLAY, and Qt's wayland plugin.
+DisplayProbe probeDisplays(const SessionEnvironment& environment);
 
 }  // namespace sayac::qt

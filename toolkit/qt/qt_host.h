@@ -3,12 +3,18 @@
 #include "alert_sound.h"
 #include "toolkit/toolkit.h"
 
+#include <QTimer>
+
 namespace sayac::qt {
 
 // The host services on Linux.
 class QtHost final : public Host {
 public:
-    void SystemBeep() override { sound_.play(); }
+    QtHost();
+
+    // The beeps asked for in one turn of the event loop (the ticks a late wake catches up) are one
+    // request to the sound server, made as soon as the handlers are done.
+    void SystemBeep() override;
     std::int32_t SetWindowPos(NativeHandle window, NativeHandle insertAfter, int x, int y, int cx, int cy,
                               std::uint32_t flags) override;
 
@@ -16,6 +22,7 @@ public:
 
 private:
     AlertSound sound_;
+    QTimer beep_;
 };
 
 }  // namespace sayac::qt

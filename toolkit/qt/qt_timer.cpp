@@ -1,22 +1,70 @@
 #include "qt_timer.h"
 
+#include <algorithm>
+
 namespace sayac::qt {
 
-QtTimer::QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate)
-    : name_(design.name), clock_(clock), gate_(gate), schedule_(design.interval)
+void TickQueue::remove(const QtTimer& timer) { std::erase(timers_, &timer); }
+
+QtTimer* TickQueue::nextDue(TickSchedule::TimePoint now) const
 {
+    QtTimer* best = nullptr;
+    TickSchedule::TimePoint bestDue{};
+    // Strictly earlier only: of those due at one instant the first made wins.
+    for (QtTimer* timer : timers_) {
+        const auto due = timer->schedule_.nextDue();
+        if (due && *due <= now && (!best || *due < bestDue)) {
+            best = timer;
+            bestDue = *due;
+        }
+    }
+    return best;
+}
+
+void TickQueue::deliverDue()
+{
+    // One reading of the clock: the catch-up ends with the ticks due when it began, so clicks
+    // wait for no more than that.
+    const auto now = clock_.now();
+    while (!gate_.ended()) {
+        QtTimer* timer = nextDue(now);
+        if (!timer)
+            break;
+        // False when the backlog was dropped; the timer's next tick is then in the future.
+        if (timer->schedule_.takeDueTick(now))
+            gate_.deliver(timer->tick_);
+    }
+    // A handler may have disabled timers, enabled others or ended the program.
+    for (QtTimer* timer : timers_)
+        if (timer->schedule_.enabled())
+            timer->arm();
+}
+
+QtTimer::QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate)
+    : QtTimer(design, std::make_unique<TickQueue>(clock, gate), nullptr)
+{
+}
+
+QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue) : QtTimer(design, nullptr, &queue) {}
+
+QtTimer::QtTimer(const TimerDesign& design, std::unique_ptr<TickQueue> own, TickQueue* queue)
+    : name_(design.name), ownQueue_(std::move(own)), queue_(queue ? *queue : *ownQueue_), schedule_(design.interval)
+{
+    queue_.add(*this);
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake_, &QTimer::timeout, &wake_, [this] { wake(); });
+    QObject::connect(&wake_, &QTimer::timeout, &wake_, [this] { queue_.deliverDue(); });
     if (design.enabled)
         (void)setEnabled(true);
 }
+
+QtTimer::~QtTimer() { queue_.remove(*this); }
 
 Status QtTimer::setEnabled(bool enabled)
 {
     if (enabled) {
         const bool wasEnabled = schedule_.enabled();
-        schedule_.enable(clock_.now());
+        schedule_.enable(queue_.clock().now());
         if (!wasEnabled)
             arm();
     } else {
@@ -28,21 +76,12 @@ Status QtTimer::setEnabled(bool enabled)
 
 void QtTimer::arm()
 {
-    const auto wait = schedule_.waitUntilNext(clock_.now());
-    if (!wait || gate_.ended()) {
+    const auto wait = schedule_.waitUntilNext(queue_.clock().now());
+    if (!wait || queue_.gate().ended()) {
         wake_.stop();
         return;
     }
     wake_.start(*wait);
-}
-
-void QtTimer::wake()
-{
-    if (schedule_.takeDueTick(clock_.now()))
-        gate_.deliver(tick_);
-    // The handler may have disabled this timer, or ended the program.
-    if (schedule_.enabled())
-        arm();
 }
 
 }  // namespace sayac::qt

@@ -6,16 +6,51 @@
 
 #include <QTimer>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace sayac::qt {
+
+class QtTimer;
+
+// The timers of one window. Whichever of them Qt wakes delivers every tick of all of them that
+// is due by then, earliest first and those due at the same instant in the order the timers were
+// made, each a whole event, before Qt gets back to its event loop: what a late wake catches up
+// reaches the screen in one repaint, and the sounds it asks for come at one instant.
+class TickQueue {
+public:
+    TickQueue(const Clock& clock, EventGate& gate) : clock_(clock), gate_(gate) {}
+
+    void add(QtTimer& timer) { timers_.push_back(&timer); }
+    void remove(const QtTimer& timer);
+    // Delivers the ticks due at now, then arms every timer for its next one.
+    void deliverDue();
+
+    const Clock& clock() const { return clock_; }
+    EventGate& gate() const { return gate_; }
+
+private:
+    QtTimer* nextDue(TickSchedule::TimePoint now) const;
+
+    const Clock& clock_;
+    EventGate& gate_;
+    std::vector<QtTimer*> timers_;
+};
 
 // The seam's timer. Its ticks follow the tick schedule's grid: one precise single-shot QTimer
 // is armed for the next due tick and re-armed after it, so a late wake never shifts the later
 // ticks; a disabled timer has nothing armed.
 class QtTimer final : public Timer {
 public:
+    // A timer of its own, or one of the queue's.
     QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate);
+    QtTimer(const TimerDesign& design, TickQueue& queue);
+    QtTimer(const QtTimer&) = delete;
+    QtTimer& operator=(const QtTimer&) = delete;
+    QtTimer(QtTimer&&) = delete;
+    QtTimer& operator=(QtTimer&&) = delete;
+    ~QtTimer() override;
 
     std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override { return schedule_.enabled(); }
@@ -27,12 +62,14 @@ public:
     bool armed() const { return wake_.isActive(); }
 
 private:
+    friend class TickQueue;
+
+    QtTimer(const TimerDesign& design, std::unique_ptr<TickQueue> own, TickQueue* queue);
     void arm();
-    void wake();
 
     std::string name_;
-    const Clock& clock_;
-    EventGate& gate_;
+    std::unique_ptr<TickQueue> ownQueue_;
+    TickQueue& queue_;
     TickSchedule schedule_;
     QTimer wake_;
     EventHandler tick_;

@@ -6,7 +6,7 @@
 namespace sayac::qt {
 
 QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate)
-    : name_(design.name), clock_(clock), gate_(gate), widget_(std::make_unique<MainWidget>(design))
+    : name_(design.name), gate_(gate), widget_(std::make_unique<MainWidget>(design)), ticks_(clock, gate)
 {
 }
 
@@ -33,7 +33,7 @@ Label* QtWindow::addLabel(const LabelDesign& design)
 
 Timer* QtWindow::addTimer(const TimerDesign& design)
 {
-    return timers_.emplace_back(std::make_unique<QtTimer>(design, clock_, gate_)).get();
+    return timers_.emplace_back(std::make_unique<QtTimer>(design, ticks_)).get();
 }
 
 bool QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)

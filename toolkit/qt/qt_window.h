@@ -39,9 +39,10 @@ public:
 
 private:
     std::string name_;
-    const Clock& clock_;
     EventGate& gate_;
     std::unique_ptr<MainWidget> widget_;
+    // Before the timers, which leave it as they go.
+    TickQueue ticks_;
     // After the widget, so they go before the label widgets they point to.
     std::vector<std::unique_ptr<QtLabel>> labels_;
     std::vector<std::unique_ptr<QtTimer>> timers_;

@@ -1,0 +1,30 @@
+#pragma once
+
+// Finds an event's sound file in an XDG sound theme the way the desktop does: the theme, the
+// themes it inherits, the freedesktop theme, then the unthemed sounds, each through the data
+// directories in order. Reading the theme this way keeps the sound library's own lookup, and the
+// cache file it keeps in the user's home for it, out of the program.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace sayac::qt {
+
+struct SoundFile {
+    QString path;
+};
+// The theme turns the event off with a NAME.disabled file: no sound at all.
+struct SoundDisabled {};
+struct SoundMissing {};
+using SoundLookup = std::variant<SoundFile, SoundDisabled, SoundMissing>;
+
+// eventId in theme, stereo output, searching dataDirs in order.
+SoundLookup findThemeSound(const QString& eventId, const QString& theme, const QStringList& dataDirs);
+
+// XDG_DATA_HOME (or ~/.local/share), then XDG_DATA_DIRS (or /usr/local/share:/usr/share).
+QStringList soundDataDirs(const QByteArray& home, const QByteArray& dataHome, const QByteArray& dataDirs);
+
+}  // namespace sayac::qt
