@@ -29,6 +29,7 @@ seed=${SAYAC_SOAK_SEED:-$(($(date +%s%N) % 1000000))}
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/sound_server.sh
 
 run_packages=(xvfb openbox xdotool wmctrl imagemagick x11-utils tesseract-ocr)
 case "$which" in
@@ -47,10 +48,9 @@ ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${run_packages[@]}"
 
 work=$(mktemp -d /tmp/sayac-soak.XXXXXX)
 app_pid=""
-pulse_pid=""
 wine_prefix=""
 teardown() {
-    end_processes "$app_pid" "$pulse_pid"
+    end_processes "$app_pid" "$sayac_pulse_pid"
     if [ -n "$wine_prefix" ]; then
         WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
         WINEPREFIX="$wine_prefix" wineserver -w 2>/dev/null || true
@@ -313,18 +313,13 @@ soak() {
 start_linux() {
     export HOME="$work/linux-home" XDG_RUNTIME_DIR="$work/linux-runtime"
     mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
-    pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
-        -L "module-null-sink sink_name=soak" -L "module-native-protocol-unix auth-anonymous=1" \
-        >"$work/pulse.log" 2>&1 &
-    pulse_pid=$!
-    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    pactl set-default-sink soak >/dev/null 2>&1 || { echo "pulseaudio did not start" >&2; cat "$work/pulse.log" >&2; }
+    start_sound_server soak "$work/pulse.log" >/dev/null || true
     build/linux/app/qt/sayacomanya >"$work/linux.log" 2>&1 &
     app_pid=$!
 }
 stop_linux() {
-    end_processes "$pulse_pid"
-    pulse_pid=""
+    end_processes "$sayac_pulse_pid"
+    sayac_pulse_pid=""
 }
 
 start_windows() {

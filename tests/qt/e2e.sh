@@ -16,13 +16,13 @@ holder_tool="$build/tests/qt/chord_holder"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/sound_server.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
 pids=()
-pulse_pid=""
 
 teardown() {
-    end_processes "${pids[@]}" "$pulse_pid"
+    end_processes "${pids[@]}" "$sayac_pulse_pid"
     stop_xsession
     rm -rf "$work"
 }
@@ -49,13 +49,7 @@ done
 start_xsession 1280x800x24
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
-    -L "module-null-sink sink_name=e2e" -L "module-native-protocol-unix auth-anonymous=1" \
-    >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start"; cat "$work/pulse.log"; exit 1; }
-pactl set-default-sink e2e
+start_sound_server e2e "$work/pulse.log" || exit 1
 
 # ---- helpers
 app_pid=""

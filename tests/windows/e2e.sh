@@ -94,6 +94,17 @@ close_app() {
     check "$1" equals "$status" 0
 }
 
+# dismiss_error_box: answers the error box as a user would and checks that the program then
+# ends with the error's number, 1
+dismiss_error_box() {
+    local box_window status=0
+    box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
+    xdotool windowactivate --sync "$box_window" 2>/dev/null || true
+    xdotool key Return
+    wait_app 10 || status=$?
+    check "dismissing it ends the program with status 1" equals "$status" 1
+}
+
 # Twips of the design to pixels at the window's DPI, rounded like the program does.
 px() { echo $((($1 * dpi + 720) / 1440)); }
 
@@ -473,10 +484,10 @@ sleep 0.2
 xdotool mouseup 1
 sleep 0.5
 moved_by() {
-    local before after
-    IFS=, read -r -a before <<<"$frame_before"
-    IFS=, read -r -a after <<<"$(run_probe window | sed -n 's/^frame=//p')"
-    equals "$((after[0] - before[0])),$((after[1] - before[1]))" "60,-30"
+    local was now
+    IFS=, read -r -a was <<<"$frame_before"
+    IFS=, read -r -a now <<<"$(run_probe window | sed -n 's/^frame=//p')"
+    equals "$((now[0] - was[0])),$((now[1] - was[1]))" "60,-30"
 }
 check "dragged by its title bar, the window moved with the mouse" moved_by
 check "the other window kept the keyboard" holder_has_keyboard
@@ -505,8 +516,8 @@ from=$(($(holder_lines) + 1))
 for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
 check "no label changed" equals "$(labels)" "$before"
 got=$(what_holder_got "$from")
-check "the window with the keyboard got them as keys ($got)" \
-    eval 'contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"'
+got_every_chord_key() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
+check "the window with the keyboard got them as keys ($got)" got_every_chord_key
 close_app "closed: ends with status 0"
 stop_holder
 
@@ -534,12 +545,7 @@ box=$(run_probe errorbox 5000)
 check "the error box appears with caption SaYaCoMaNYa" grep -qx 'caption=SaYaCoMaNYa' <<<"$box"
 check "it gives the error number 1" contains "$box" "hatası 1"
 check "it names the failed step" contains "$box" "KaosD"
-box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
-xdotool windowactivate --sync "$box_window" 2>/dev/null || true
-xdotool key Return
-status=0
-wait_app 10 || status=$?
-check "dismissing it ends the program with status 1" equals "$status" 1
+dismiss_error_box
 
 echo "==> a chord after the run-time error, also while its box is up, does nothing"
 start_holder
@@ -553,12 +559,7 @@ press ctrl+shift+F3
 check "the other chords start nothing while it is up" \
     equals "$(shown_at "${deprem[@]}") $(shown_at "${direnc[@]}")" "DEPREM DİRENÇ"
 check "and bring no second box" equals "$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | wc -l)" 1
-box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
-xdotool windowactivate --sync "$box_window" 2>/dev/null || true
-xdotool key Return
-status=0
-wait_app 10 || status=$?
-check "dismissing it ends the program with status 1" equals "$status" 1
+dismiss_error_box
 stop_holder
 
 finish_checks "Windows e2e"
