@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Linux program: builds the `linux` preset (warnings as errors) and runs its tests, the
-# core's and the widget tests, again under the sanitizers (`linux-asan`); checks the install
-# and the Debian package; runs the end-to-end checks of the real program on a private X
-# display with a private sound server. Installs what is missing from Debian's packages.
-# SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
+# core's and the widget tests; runs clang-tidy over the core and the Qt backend; runs the widget
+# tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;
+# runs the end-to-end checks of the real program on a private X display with a private sound
+# server. Installs what is missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the
+# screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -19,7 +20,7 @@ export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset linux
 echo "==> linux: clang-tidy over the core and the Qt backend"
 scripts/check-tidy.sh linux
-echo "==> linux: the widget tests and the core's again, with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "==> linux: the widget tests again, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset linux-asan
 
 echo "==> linux: install and package"
