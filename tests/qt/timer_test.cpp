@@ -22,13 +22,15 @@ private slots:
     {
         errors.clear();
         gate = std::make_unique<EventGate>([this](const RuntimeError& error) { errors.push_back(error); });
-        timer = std::make_unique<QtTimer>(TimerDesign{"Esit", 100ms, false}, clock, *gate);
+        queue = std::make_unique<TickQueue>(clock, *gate);
+        timer = std::make_unique<QtTimer>(TimerDesign{"Esit", 100ms, false}, *queue);
         ticks = 0;
         timer->setTimerHandler([this] { ++ticks; });
     }
     void cleanup()
     {
         timer.reset();
+        queue.reset();
         gate.reset();
     }
 
@@ -109,6 +111,7 @@ private:
     ManualClock clock;
     std::vector<RuntimeError> errors;
     std::unique_ptr<EventGate> gate;
+    std::unique_ptr<TickQueue> queue;
     std::unique_ptr<QtTimer> timer;
     int ticks = 0;
 };

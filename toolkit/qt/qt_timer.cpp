@@ -40,15 +40,8 @@ void TickQueue::deliverDue()
             timer->arm();
 }
 
-QtTimer::QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate)
-    : QtTimer(design, std::make_unique<TickQueue>(clock, gate), nullptr)
-{
-}
-
-QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue) : QtTimer(design, nullptr, &queue) {}
-
-QtTimer::QtTimer(const TimerDesign& design, std::unique_ptr<TickQueue> own, TickQueue* queue)
-    : name_(design.name), ownQueue_(std::move(own)), queue_(queue ? *queue : *ownQueue_), schedule_(design.interval)
+QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue)
+    : name_(design.name), queue_(queue), schedule_(design.interval)
 {
     queue_.add(*this);
     wake_.setSingleShot(true);

@@ -6,7 +6,6 @@
 
 #include <QTimer>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,8 +42,7 @@ private:
 // ticks; a disabled timer has nothing armed.
 class QtTimer final : public Timer {
 public:
-    // A timer of its own, or one of the queue's.
-    QtTimer(const TimerDesign& design, const Clock& clock, EventGate& gate);
+    // One of the queue's timers; the queue outlives it.
     QtTimer(const TimerDesign& design, TickQueue& queue);
     QtTimer(const QtTimer&) = delete;
     QtTimer& operator=(const QtTimer&) = delete;
@@ -64,11 +62,9 @@ public:
 private:
     friend class TickQueue;
 
-    QtTimer(const TimerDesign& design, std::unique_ptr<TickQueue> own, TickQueue* queue);
     void arm();
 
     std::string name_;
-    std::unique_ptr<TickQueue> ownQueue_;
     TickQueue& queue_;
     TickSchedule schedule_;
     QTimer wake_;
