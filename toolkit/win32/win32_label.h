@@ -8,6 +8,7 @@
 // label too and the release is over it, as a button's click. The parent picks its colours in
 // WM_CTLCOLORSTATIC through colours().
 
+#include "font_family.h"
 #include "handles.h"
 #include "toolkit/toolkit.h"
 
@@ -50,11 +51,12 @@ private:
     std::string name_;
     TwipRect bounds_;
     FontDesign font_;
-    std::wstring family_;
+    FontChoice face_;
     Colour textColour_;
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;
     UniqueFont fontHandle_;
+    UniqueFont fallbackHandle_;  // with the stand-in: the letters it lacks
     // The STATIC class's procedure, which this label's hands every other message on to.
     WNDPROC controlProc_ = nullptr;
     UniqueWindow window_;  // after the font: the control goes before the font it uses
