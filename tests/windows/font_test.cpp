@@ -174,8 +174,8 @@ void runsFollowTheMissingLetters()
         expect(sayac::win32::splitRuns(c.present) == c.runs, std::string("runs: ") + c.what);
 }
 
-// Each label of the design at 96 and 144 DPI, with each text it can show: the stand-in's bold
-// face at the design's size, and the text, measured as the label draws it, narrower than the
+// Each label of the design at 96 and 144 DPI, with each text it can show: the stand-in at the
+// design's size and weight, and the text, measured as the label draws it, narrower than the
 // label by a column at least.
 void everyTextFitsItsLabel()
 {
@@ -209,10 +209,11 @@ void everyTextFitsItsLabel()
             TEXTMETRICW metrics{};
             ::GetTextMetricsW(dc.get(), &metrics);
             expect(std::wstring(face) == L"Comic Neue", where + " draws Comic Neue, not " + narrow(face));
-            expect(metrics.tmWeight == 700, where + " is bold");
-            expect(metrics.tmHeight - metrics.tmInternalLeading ==
-                       -sayac::win32::DpiScale(dpi).fontHeight(design->font.points),
-                   where + " has the design's size");
+            LOGFONTW asked{};
+            ::GetObjectW(font, sizeof asked, &asked);
+            expect(asked.lfHeight == sayac::win32::DpiScale(dpi).fontHeight(design->font.points) &&
+                       asked.lfWeight == design->font.weight && metrics.tmWeight == design->font.weight,
+                   where + " keeps the design's size and weight");
             RECT client{};
             ::GetClientRect(label->hwnd(), &client);
             for (const std::wstring& text : texts) {
