@@ -4,7 +4,6 @@
 // stand-in before it runs this.
 
 #include "app/control_table.h"
-#include "toolkit/stand_in_font.h"
 #include "toolkit/win32/dpi_scale.h"
 #include "toolkit/win32/fallback_text.h"
 #include "toolkit/win32/font_family.h"
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -101,18 +101,60 @@ int widthIn(HDC dc, HFONT font, std::wstring_view text)
     return static_cast<int>(size.cx);
 }
 
+// The choice on systems with other fonts: the lookup answers for the families it lists, each
+// for its character sets (DEFAULT_CHARSET: for any of them).
 void theStandInDrawsOnlyWithoutTheDesignFace()
 {
-    struct Case {
-        bool designInstalled;
-        bool standInInstalled;
-        bool standIn;
+    struct Listed {
+        const wchar_t* family;
+        std::vector<int> charsets;
     };
-    const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, false}};
-    for (const Case& c : cases)
-        expect(sayac::drawsStandIn(c.designInstalled, c.standInInstalled) == c.standIn,
-               std::string("stand-in rule with the design's face ") + std::string(c.designInstalled ? "" : "not ") +
-                   "installed and the stand-in " + (c.standInInstalled ? "" : "not ") + "installed");
+    struct Case {
+        const char* what;
+        std::vector<Listed> listed;
+        const wchar_t* family;
+        int charset;
+        bool fallback;  // to the design's face
+    };
+    const std::vector<Case> cases{
+        {"the design's face installed, as on Windows",
+         {{L"Comic Sans MS", {0, 162}}, {L"Comic Neue", {0, 162}}},
+         L"Comic Sans MS",
+         162,
+         false},
+        {"only the stand-in, with Turkish", {{L"Comic Neue", {0, 162}}}, L"Comic Neue", 162, true},
+        {"only the stand-in, without Turkish, as under Wine",
+         {{L"Comic Neue", {0, 238}}},
+         L"Comic Neue",
+         DEFAULT_CHARSET,
+         true},
+        {"the design's face without Turkish counts as missing",
+         {{L"Comic Sans MS", {0}}, {L"Comic Neue", {0}}},
+         L"Comic Neue",
+         DEFAULT_CHARSET,
+         true},
+        {"neither: the design's, for the system to substitute",
+         {{L"DejaVu Sans", {0, 162}}},
+         L"Comic Sans MS",
+         162,
+         false},
+    };
+    const FontFace design{L"Comic Sans MS", 162};
+    for (const Case& c : cases) {
+        const auto lookup = [&c](std::wstring_view family, int charset) {
+            return std::any_of(c.listed.begin(), c.listed.end(), [&](const Listed& listed) {
+                return family == listed.family &&
+                       (charset == DEFAULT_CHARSET ||
+                        std::find(listed.charsets.begin(), listed.charsets.end(), charset) != listed.charsets.end());
+            });
+        };
+        const sayac::win32::FontChoice choice = sayac::win32::chooseFont(sayac::design::titleFont, lookup);
+        expect(choice.face == FontFace{c.family, c.charset}, std::string("face: ") + c.what + ": got " +
+                                                                 narrow(choice.face.family) + " " +
+                                                                 std::to_string(choice.face.charset));
+        expect(choice.fallback == (c.fallback ? std::optional<FontFace>(design) : std::nullopt),
+               std::string("fallback: ") + c.what);
+    }
 }
 
 void familiesAreFoundByNameAndCharacterSet()

@@ -5,7 +5,6 @@
 #include "utf16.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace sayac::win32 {
 
@@ -34,20 +33,20 @@ bool familyInstalled(std::wstring_view family, int charset)
     return found;
 }
 
-FontChoice chooseFont(const FontDesign& design)
+FontChoice chooseFont(const FontDesign& design, const FamilyLookup& installed)
 {
     const FontFace designFace{toUtf16(design.family), design.charset};
     const std::wstring standIn = toUtf16(standInFamily);
-    const bool designInstalled = familyInstalled(designFace.family, designFace.charset);
+    const bool designInstalled = installed(designFace.family, designFace.charset);
     // Wine lists the stand-in as Western and Central European only: it lacks İ and Ğ, so its
     // code pages leave out Turkish, and asked for Turkish Wine matches another face by the
     // character set. Asked for any character set, the name decides; the Unicode texts draw
     // from the face's own letters all the same, and İ from the fallback.
     int standInCharset = design.charset;
-    bool standInInstalled = familyInstalled(standIn, standInCharset);
+    bool standInInstalled = installed(standIn, standInCharset);
     if (!standInInstalled && !designInstalled) {
         standInCharset = DEFAULT_CHARSET;
-        standInInstalled = familyInstalled(standIn, standInCharset);
+        standInInstalled = installed(standIn, standInCharset);
     }
     if (!drawsStandIn(designInstalled, standInInstalled))
         return {designFace, std::nullopt};

@@ -8,6 +8,7 @@
 #include "toolkit/toolkit.h"
 #include "win32_api.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ struct FontChoice {
 // Whether the system lists the family for the character set; DEFAULT_CHARSET asks for any.
 bool familyInstalled(std::wstring_view family, int charset);
 
-FontChoice chooseFont(const FontDesign& design);
+using FamilyLookup = std::function<bool(std::wstring_view family, int charset)>;
+
+FontChoice chooseFont(const FontDesign& design, const FamilyLookup& installed = familyInstalled);
 
 }  // namespace sayac::win32

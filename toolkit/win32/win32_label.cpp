@@ -97,8 +97,9 @@ LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPA
     case WM_LBUTTONDOWN: onButtonDown(control); return 0;
     case WM_LBUTTONUP: onButtonUp(control, lParam); return 0;
     case WM_NCDESTROY: return onNcDestroy(control, wParam, lParam);
+    // A WM_PAINT that brings its own DC is a print of the control: the class draws it.
     case WM_PAINT:
-        if (fallbackHandle_ && paintWithFallback(control, fontHandle_.get(), fallbackHandle_.get()))
+        if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, fontHandle_.get(), fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     // WM_LBUTTONDBLCLK, the second press of a double click, goes on to the STATIC class, whose
