@@ -36,21 +36,18 @@ bool familyInstalled(std::wstring_view family, int charset)
 FontChoice chooseFont(const FontDesign& design, const FamilyLookup& installed)
 {
     const FontFace designFace{toUtf16(design.family), design.charset};
+    if (installed(designFace.family, designFace.charset))
+        return {designFace, std::nullopt};
     const std::wstring standIn = toUtf16(standInFamily);
-    const bool designInstalled = installed(designFace.family, designFace.charset);
+    if (installed(standIn, design.charset))
+        return {FontFace{standIn, design.charset}, designFace};
     // Wine lists the stand-in as Western and Central European only: it lacks İ and Ğ, so its
     // code pages leave out Turkish, and asked for Turkish Wine matches another face by the
     // character set. Asked for any character set, the name decides; the Unicode texts draw
     // from the face's own letters all the same, and İ from the fallback.
-    int standInCharset = design.charset;
-    bool standInInstalled = installed(standIn, standInCharset);
-    if (!standInInstalled && !designInstalled) {
-        standInCharset = DEFAULT_CHARSET;
-        standInInstalled = installed(standIn, standInCharset);
-    }
-    if (!drawsStandIn(designInstalled, standInInstalled))
-        return {designFace, std::nullopt};
-    return {FontFace{standIn, standInCharset}, designFace};
+    if (installed(standIn, DEFAULT_CHARSET))
+        return {FontFace{standIn, DEFAULT_CHARSET}, designFace};
+    return {designFace, std::nullopt};
 }
 
 }  // namespace sayac::win32
