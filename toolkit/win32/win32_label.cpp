@@ -12,7 +12,7 @@ Win32Label::Win32Label(const LabelDesign& design, UniqueBrush ownBrush)
     : name_(design.name),
       bounds_(design.bounds),
       font_(design.font),
-      face_(chooseFont(design.font)),
+      choice_(chooseFont(design.font)),
       textColour_(design.textColour),
       background_(design.background),
       ownBrush_(std::move(ownBrush))
@@ -64,12 +64,12 @@ UniqueFont createFont(const FontDesign& design, const FontFace& face, const DpiS
 void Win32Label::applyDpi(int dpi)
 {
     const DpiScale scale(dpi);
-    UniqueFont font = createFont(font_, face_.face, scale);
+    UniqueFont font = createFont(font_, choice_.face, scale);
     if (!font)
         return;
     UniqueFont fallback;
-    if (face_.fallback) {
-        fallback = createFont(font_, *face_.fallback, scale);
+    if (choice_.fallback) {
+        fallback = createFont(font_, *choice_.fallback, scale);
         if (!fallback)
             return;
     }

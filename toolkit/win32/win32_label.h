@@ -53,7 +53,7 @@ private:
     std::string name_;
     TwipRect bounds_;
     FontDesign font_;
-    FontChoice face_;
+    FontChoice choice_;
     Colour textColour_;
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;
