@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib/xsession.sh
 
 ensure_i386
+# fonts-comic-neue: the stand-in the program draws under Wine, which has no design face.
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 \
-    xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file
+    xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file fonts-comic-neue
 
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
 export WINEPREFIX="$work/prefix"

@@ -152,6 +152,39 @@ strips_are() {
     [ -z "$wrong" ] || { echo "       strips: $(tr '\n' ' ' <<<"$wrong")" >&2; return 1; }
 }
 
+# ink_span LEFT TOP WIDTH HEIGHT (twips) R G B: the first and last client column of the label's
+# rectangle that holds text of that colour, or "none"
+ink_span() {
+    local span
+    span=$(python3 "$here/pixels.py" "$work/shot.ppm" span $((origin_x + $(px "$1"))) $((origin_y + $(px "$2"))) \
+        $((origin_x + $(px $(($1 + $3))))) $((origin_y + $(px $(($2 + $4))))) "$5" "$6" "$7")
+    [ "$span" = none ] && { echo none; return; }
+    read -r first last <<<"$span"
+    echo "$((first - origin_x)) $((last - origin_x))"
+}
+# text_whole LEFT TOP WIDTH HEIGHT (twips) R G B: the label's text is drawn and a column of its
+# background is left at either edge: a text wider than its label is cut off at both.
+text_whole() {
+    local span left right
+    span=$(ink_span "$@")
+    left=$(px "$1")
+    right=$(($(px $(($1 + $3))) - 1))
+    [ "$span" != none ] || { echo "       no text of that colour in columns $left..$right" >&2; return 1; }
+    read -r first last <<<"$span"
+    if [ "$first" -gt "$left" ] && [ "$last" -lt "$right" ]; then return 0; fi
+    echo "       text in columns $first..$last of the label's $left..$right" >&2
+    return 1
+}
+# whole_texts "NAME|LEFT TOP WIDTH HEIGHT|R G B"...: text_whole for each label, one check each
+whole_texts() {
+    local entry name rect colour
+    for entry in "$@"; do
+        IFS='|' read -r name rect colour <<<"$entry"
+        # shellcheck disable=SC2086  # the rectangle and the colour are lists of numbers
+        check "$name is whole inside its label" text_whole $rect $colour
+    done
+}
+
 black=0,0,0
 light_blue=128,128,255
 kaos=(120 120 1215 735)
@@ -219,6 +252,19 @@ check "DEPREM title text in cyan" at_least "$(count_in "${deprem[@]}" 0 255 255)
 check "DİRENÇ title text in cyan" at_least "$(count_in "${direnc[@]}" 0 255 255)" 40
 check "credit line in red" at_least "$(count_in "${credit[@]}" 255 0 0)" 40
 check "credit line on the window's black" at_least "$(count_in "${credit[@]}" 0 0 0)" 1000
+whole_texts "KAOS|${kaos[*]}|128 255 255" "DEPREM|${deprem[*]}|0 255 255" "DİRENÇ|${direnc[*]}|0 255 255" \
+    "the credit line|840 960 2535 375|255 0 0"
+# Without the design's face the program draws the stand-in, which Wine finds among the
+# system's fonts: KAOS's ink is as wide as KAOS in it, and narrower than in Wine's substitute.
+stand_in=$(run_probe extent "Comic Neue" 1 14.25 700 KAOS)
+substitute=$(run_probe extent "Comic Sans MS" 162 14.25 700 KAOS)
+check "Wine finds the stand-in face, Comic Neue" grep -qx 'face=Comic Neue' <<<"$stand_in"
+stand_in_width=$(sed -n 's/^extent=\([0-9]*\)x.*/\1/p' <<<"$stand_in")
+substitute_width=$(sed -n 's/^extent=\([0-9]*\)x.*/\1/p' <<<"$substitute")
+read -r first last <<<"$(ink_span "${kaos[@]}" 128 255 255)"
+check "KAOS drawn in the stand-in: $((last - first + 1)) px of ink, the text $stand_in_width px in Comic Neue" \
+    between $((last - first + 1)) $((stand_in_width - 5)) "$stand_in_width"
+check "and not in the substitute, where it is $substitute_width px" at_least $((substitute_width - 5)) "$stand_in_width"
 
 echo "==> clicks on the background and keys do nothing"
 before=$(labels)
@@ -298,6 +344,7 @@ check "DİRENÇ still shows its title" equals "$(shown_at "${direnc[@]}")" DİRE
 check "KAOS count in cyan" at_least "$(count_in "${kaos[@]}" 0 255 255)" 40
 check "DEPREM count in cyan" at_least "$(count_in "${deprem[@]}" 0 255 255)" 40
 check "the counts let the window's light blue show" at_least "$(count_in "${kaos[@]}" 128 128 255)" 2000
+whole_texts "the KAOS count $kaos_shown|${kaos[*]}|0 255 255" "the DEPREM count $deprem_shown|${deprem[*]}|0 255 255"
 
 # switches_in SECONDS: how often the program's threads were woken meanwhile (an information)
 switch_count() {
@@ -325,6 +372,7 @@ shot
 save_shot windows-stopped.png
 check "free strips are black" strips_are "$black"
 check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+whole_texts "KAOS|${kaos[*]}|128 255 255" "DEPREM|${deprem[*]}|0 255 255" "DİRENÇ|${direnc[*]}|0 255 255"
 check "counts back to 44, 39 and 299" \
     equals "$(hidden_texts)" "299|39|44|"
 
@@ -361,6 +409,7 @@ check "DİRENÇ counts down from 299" matches "$(shown_at "${direnc[@]}")" '^29[
 check "KAOS and DEPREM show their titles" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
 shot
 check "the background stays black" strips_are "$black"
+whole_texts "the DİRENÇ count $(shown_at "${direnc[@]}")|${direnc[*]}|0 255 255"
 close_app "closed while counting: ends with status 0"
 
 # ---- the global hotkeys, while another program has the keyboard

@@ -5,6 +5,8 @@
   pixels.py FILE colours X Y [X Y...]            one R,G,B line for each point
   pixels.py FILE count X0 Y0 X1 Y1 R G B [TOL]   how many pixels of [X0,X1) x [Y0,Y1) lie within
                                                  TOL (default 40) of R,G,B on every channel
+  pixels.py FILE span X0 Y0 X1 Y1 R G B [TOL]    the first and the last column of [X0,X1) that
+                                                 holds such a pixel in [Y0,Y1), or "none"
 """
 
 import sys
@@ -51,6 +53,13 @@ def main():
         tolerance = args[7] if len(args) > 7 else 40
         print(sum(1 for y in range(y0, y1) for x in range(x0, x1)
                   if all(abs(c - e) <= tolerance for c, e in zip(at(x, y), (r, g, b)))))
+    elif command == "span":
+        x0, y0, x1, y1, r, g, b = args[:7]
+        tolerance = args[7] if len(args) > 7 else 40
+        columns = [x for x in range(x0, x1)
+                   if any(all(abs(c - e) <= tolerance for c, e in zip(at(x, y), (r, g, b)))
+                          for y in range(y0, y1))]
+        print("%d %d" % (columns[0], columns[-1]) if columns else "none")
     else:
         raise SystemExit(__doc__)
 

@@ -3,6 +3,9 @@
 //
 //   sayac_probe window                  the main window: client size, frame, the monitor's work
 //                                       area, and its labels
+//   sayac_probe extent FAMILY CHARSET POINTS WEIGHT TEXT
+//                                       the face the system gives for that font and the text's
+//                                       size in it at the screen's DPI
 //   sayac_probe watch X Y MILLISECONDS  the text shown at client point (X, Y), with the time
 //                                       of every change, sampled every 5 ms
 //   sayac_probe errorbox MILLISECONDS   waits for the error box and prints its texts
@@ -106,6 +109,27 @@ int window()
         std::printf("label=%d,%ld,%ld,%ld,%ld,%s\n", IsWindowVisible(child) ? 1 : 0, rect.left, rect.top, rect.right,
                     rect.bottom, oneLine(utf8(windowText(child))).c_str());
     }
+    return 0;
+}
+
+// How wide a text is in a font of this process's making, at the screen's DPI: a font of the
+// program cannot be read from here, its GDI handles being its own.
+int extent(const std::wstring& family, int charset, double points, int weight, const std::wstring& text)
+{
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(static_cast<int>(points * 100 + 0.5), GetDeviceCaps(screen, LOGPIXELSY), 7200);
+    HFONT font =
+        CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+    HGDIOBJ previous = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE]{};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    std::printf("face=%s\nextent=%ldx%ld\n", utf8(face).c_str(), size.cx, size.cy);
     return 0;
 }
 
@@ -370,7 +394,8 @@ int icons(const wchar_t* path)
 
 int usage()
 {
-    std::printf("usage: sayac_probe window | watch X Y MS | errorbox MS | hold SECONDS [--register-f2] | foreground |"
+    std::printf("usage: sayac_probe window | extent FAMILY CHARSET POINTS WEIGHT TEXT | watch X Y MS | errorbox MS | "
+                "hold SECONDS [--register-f2] | foreground |"
                 " version EXE | icons EXE\n");
     return 2;
 }
@@ -386,6 +411,8 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring command = argv[1];
     if (command == L"window")
         return window();
+    if (command == L"extent" && argc == 7)
+        return extent(argv[2], _wtoi(argv[3]), _wtof(argv[4]), _wtoi(argv[5]), argv[6]);
     if (command == L"watch" && argc == 5)
         return watch(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"errorbox" && argc == 3)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/stand_in_font.h"
 #include "toolkit/toolkit.h"
 
 #include <QFont>
@@ -8,7 +9,7 @@
 namespace sayac::qt {
 
 // The stand-in for the design's face where it is not installed: Debian's look-alike.
-inline constexpr const char* lookAlikeFamily = "Comic Neue";
+inline constexpr const char* lookAlikeFamily = standInFamily;
 
 // The family drawn for a design's family, given which families the system has.
 QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlikeInstalled);

@@ -2,6 +2,7 @@
 
 #include "colorref.h"
 #include "dpi_scale.h"
+#include "fallback_text.h"
 #include "toolkit/fault_injection.h"
 #include "utf16.h"
 
@@ -11,7 +12,7 @@ Win32Label::Win32Label(const LabelDesign& design, UniqueBrush ownBrush)
     : name_(design.name),
       bounds_(design.bounds),
       font_(design.font),
-      family_(toUtf16(design.font.family)),
+      choice_(chooseFont(design.font)),
       textColour_(design.textColour),
       background_(design.background),
       ownBrush_(std::move(ownBrush))
@@ -49,17 +50,33 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
     return label;
 }
 
+namespace {
+
+UniqueFont createFont(const FontDesign& design, const FontFace& face, const DpiScale& scale)
+{
+    return UniqueFont(::CreateFontW(scale.fontHeight(design.points), 0, 0, 0, design.weight, FALSE, FALSE, FALSE,
+                                    static_cast<DWORD>(face.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.family.c_str()));
+}
+
+}  // namespace
+
 void Win32Label::applyDpi(int dpi)
 {
     const DpiScale scale(dpi);
-    UniqueFont font(::CreateFontW(scale.fontHeight(font_.points), 0, 0, 0, font_.weight, FALSE, FALSE, FALSE,
-                                  static_cast<DWORD>(font_.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family_.c_str()));
+    UniqueFont font = createFont(font_, choice_.face, scale);
     if (!font)
         return;
+    UniqueFont fallback;
+    if (choice_.fallback) {
+        fallback = createFont(font_, *choice_.fallback, scale);
+        if (!fallback)
+            return;
+    }
     // The control keeps using the old font until told of the new one, so it goes only after.
     ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     fontHandle_ = std::move(font);
+    fallbackHandle_ = std::move(fallback);
     const PixelRect rect = scale.pixels(bounds_);
     ::MoveWindow(hwnd(), rect.left, rect.top, rect.width(), rect.height(), TRUE);
 }
@@ -80,6 +97,11 @@ LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPA
     case WM_LBUTTONDOWN: onButtonDown(control); return 0;
     case WM_LBUTTONUP: onButtonUp(control, lParam); return 0;
     case WM_NCDESTROY: return onNcDestroy(control, wParam, lParam);
+    // A WM_PAINT that brings its own DC is a print of the control: the class draws it.
+    case WM_PAINT:
+        if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, fontHandle_.get(), fallbackHandle_.get()))
+            return 0;
+        return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     // WM_LBUTTONDBLCLK, the second press of a double click, goes on to the STATIC class, whose
     // STN_DBLCLK is no event: a double click is one click, as before.
     default: return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);

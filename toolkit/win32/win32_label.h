@@ -6,8 +6,11 @@
 // The control's own STN_CLICKED comes on the press; this label's procedure, put in front of the
 // control's, sends it to the parent on the release instead, and only when the press was on the
 // label too and the release is over it, as a button's click. The parent picks its colours in
-// WM_CTLCOLORSTATIC through colours().
+// WM_CTLCOLORSTATIC through colours(). Where the design's face is missing the label draws the
+// stand-in (font_family.h), and paints a text with letters the stand-in lacks itself
+// (fallback_text.h).
 
+#include "font_family.h"
 #include "handles.h"
 #include "toolkit/toolkit.h"
 
@@ -50,11 +53,12 @@ private:
     std::string name_;
     TwipRect bounds_;
     FontDesign font_;
-    std::wstring family_;
+    FontChoice choice_;
     Colour textColour_;
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;
     UniqueFont fontHandle_;
+    UniqueFont fallbackHandle_;  // with the stand-in: the letters it lacks
     // The STATIC class's procedure, which this label's hands every other message on to.
     WNDPROC controlProc_ = nullptr;
     UniqueWindow window_;  // after the font: the control goes before the font it uses

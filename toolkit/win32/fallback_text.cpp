@@ -1,0 +1,138 @@
+#include "fallback_text.h"
+
+#include "handles.h"
+
+#include <algorithm>
+#include <string>
+
+namespace sayac::win32 {
+
+namespace {
+
+// Selects a font into a DC for the object's lifetime.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, HFONT font) : dc_(dc), previous_(::SelectObject(dc, font)) {}
+    ~SelectedFont()
+    {
+        if (previous_)
+            ::SelectObject(dc_, previous_);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// A DC of the control's own paint, ended where it began.
+class PaintDc {
+public:
+    explicit PaintDc(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+    ~PaintDc() { ::EndPaint(window_, &paint_); }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool lacksAny(HWND control, HFONT face, std::wstring_view text)
+{
+    const WindowDc dc(control);
+    if (!dc.get())
+        return false;
+    const SelectedFont selected(dc.get(), face);
+    const std::vector<bool> present = glyphsPresent(dc.get(), text);
+    return std::find(present.begin(), present.end(), false) != present.end();
+}
+
+int width(HDC dc, std::wstring_view text)
+{
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+}
+
+}  // namespace
+
+std::vector<TextRun> splitRuns(const std::vector<bool>& present)
+{
+    std::vector<TextRun> runs;
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        const bool fallback = !present[i];
+        if (runs.empty() || runs.back().fallback != fallback)
+            runs.push_back({i, 0, fallback});
+        ++runs.back().length;
+    }
+    return runs;
+}
+
+std::vector<bool> glyphsPresent(HDC dc, std::wstring_view text)
+{
+    std::vector<WORD> glyphs(text.size());
+    std::vector<bool> present(text.size(), true);
+    if (text.empty() || ::GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                                           GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return present;
+    std::transform(glyphs.begin(), glyphs.end(), present.begin(), [](WORD glyph) { return glyph != 0xFFFF; });
+    return present;
+}
+
+void drawCentredLine(HDC dc, const RECT& box, std::wstring_view text, HFONT face, HFONT fallback)
+{
+    const SelectedFont selected(dc, face);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    const std::vector<TextRun> runs = splitRuns(glyphsPresent(dc, text));
+    int total = 0;
+    for (const TextRun& run : runs) {
+        ::SelectObject(dc, run.fallback ? fallback : face);
+        total += width(dc, text.substr(run.begin, run.length));
+    }
+    int x = box.left + (box.right - box.left - total) / 2;
+    const int baseline = box.top + (box.bottom - box.top - metrics.tmHeight) / 2 + metrics.tmAscent;
+    const UINT alignment = ::SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+    for (const TextRun& run : runs) {
+        ::SelectObject(dc, run.fallback ? fallback : face);
+        const std::wstring_view part = text.substr(run.begin, run.length);
+        ::ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &box, part.data(), static_cast<UINT>(part.size()), nullptr);
+        x += width(dc, part);
+    }
+    ::SetTextAlign(dc, alignment);
+}
+
+bool paintWithFallback(HWND control, HFONT face, HFONT fallback)
+{
+    const std::wstring text = windowText(control);
+    if (!lacksAny(control, face, text))
+        return false;
+    const PaintDc dc(control);
+    if (!dc.get())
+        return true;
+    // What the control asks its parent for before it paints: the colours and the background.
+    HWND parent = ::GetParent(control);
+    auto* brush = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.get()),
+                                                          reinterpret_cast<LPARAM>(control)));
+    if (!brush)
+        brush = reinterpret_cast<HBRUSH>(::DefWindowProcW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.get()),
+                                                          reinterpret_cast<LPARAM>(control)));
+    RECT client{};
+    ::GetClientRect(control, &client);
+    ::FillRect(dc.get(), &client, brush);
+    drawCentredLine(dc.get(), client, text, face, fallback);
+    return true;
+}
+
+}  // namespace sayac::win32
