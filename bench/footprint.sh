@@ -1,0 +1,433 @@
+#!/usr/bin/env bash
+# What the program costs while it runs, beside peers that do a similar job, all at the same
+# time, each on its own Xvfb display with openbox, a fresh HOME, its own session bus and its
+# own null-sink sound server: our Linux program, our Windows executable under Wine, a naive
+# Qt 6 program (bench/naive/), KTimer with three looping jobs and xclock. Prints one Markdown
+# table and the ratios; it never fails on a figure, which moves from run to run on a busy
+# machine: the ratios, taken in one run, are the point.
+#   bench/footprint.sh
+# Environment:
+#   SAYAC_FOOTPRINT_LINUX=PATH   our Linux program (default: the linux-program workflow's build)
+#   SAYAC_FOOTPRINT_EXE=PATH     our Windows executable (default: the windows-program workflow's)
+#   SAYAC_FOOTPRINT_SAMPLE=S     seconds of the /proc sample (60)
+#   SAYAC_FOOTPRINT_DRIFT=S      seconds of the damage record that drift is fitted on (200)
+#   SAYAC_FOOTPRINT_STARTS=N     starts timed for the start-up median (10)
+#   SAYAC_FOOTPRINT_ONLY="linux naive"   measure only these columns (linux wine naive ktimer xclock)
+#   SAYAC_FOOTPRINT_KEEP=DIR     keep the raw records (damage logs, samples) in DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+. scripts/lib/packages.sh
+. scripts/lib/xsession.sh
+. scripts/lib/checks.sh
+. scripts/lib/sound_server.sh
+
+sample_seconds=${SAYAC_FOOTPRINT_SAMPLE:-60}
+drift_seconds=${SAYAC_FOOTPRINT_DRIFT:-200}
+start_count=${SAYAC_FOOTPRINT_STARTS:-10}
+read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux wine naive ktimer xclock}"
+tools="$root/build/bench-xwatch"
+naive="$root/build/bench-naive/naive_countdowns"
+clock_tick=$(getconf CLK_TCK)
+
+work=$(mktemp -d /tmp/sayac-footprint.XXXXXX)
+subject_pids=()
+
+# ---- preparation: packages and builds
+
+prepare() {
+    ensure_i386
+    ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" qt6-base-dev libxcb1-dev libxcb-damage0-dev \
+        g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb openbox xdotool x11-utils x11-apps \
+        dbus pulseaudio pulseaudio-utils ktimer
+    if [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
+        cmake --workflow --preset linux-program >"$work/build-linux.log" 2>&1 || { cat "$work/build-linux.log"; exit 1; }
+    fi
+    if [ -z "${SAYAC_FOOTPRINT_EXE:-}" ]; then
+        cmake --workflow --preset windows-program >"$work/build-windows.log" 2>&1 ||
+            { cat "$work/build-windows.log"; exit 1; }
+    fi
+    build_bench_project xwatch
+    build_bench_project naive
+}
+
+build_bench_project() {
+    local log="$work/build-$1.log"
+    if ! { cmake -S "bench/$1" -B "build/bench-$1" -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build "build/bench-$1"; } \
+        >"$log" 2>&1; then
+        cat "$log"
+        exit 1
+    fi
+}
+
+linux_program=$(realpath -m "${SAYAC_FOOTPRINT_LINUX:-build/linux/app/qt/sayacomanya}")
+exe=$(realpath -m "${SAYAC_FOOTPRINT_EXE:-build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}")
+
+# ---- /proc readings
+
+# task_totals PID...: "CPU_TICKS VOLUNTARY_SWITCHES" summed over every thread of those processes.
+task_totals() {
+    local pid task ticks=0 switches=0 fields
+    for pid in "$@"; do
+        for task in /proc/"$pid"/task/*; do
+            # The command name may hold spaces: the fields after its closing parenthesis.
+            fields=$(sed 's/.*) //' "$task/stat" 2>/dev/null) || continue
+            read -r -a f <<<"$fields"
+            ticks=$((ticks + f[11] + f[12]))
+            switches=$((switches + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null || echo 0)))
+        done
+    done
+    echo "$ticks $switches"
+}
+
+# memory_kib PID...: "VMRSS RSSANON" in KiB summed over those processes.
+memory_kib() {
+    local pid rss=0 anon=0 r a
+    for pid in "$@"; do
+        read -r r a < <(awk '/^VmRSS/ {r=$2} /^RssAnon/ {a=$2} END {print r+0, a+0}' "/proc/$pid/status" 2>/dev/null ||
+            echo 0 0)
+        rss=$((rss + r))
+        anon=$((anon + a))
+    done
+    echo "$rss $anon"
+}
+
+# wine_helpers PREFIX EXCEPT_PID: the processes of that Wine prefix other than the program.
+wine_helpers() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != "$2" ] || continue
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1"; then echo "$pid"; fi
+    done
+}
+
+# ---- one column: its session, its program, its figures
+
+# A sleep that a TERM cuts short: bash runs its traps only between commands.
+pause() {
+    sleep "$1" &
+    wait $!
+}
+
+# The command that starts SUBJECT's program.
+program_command() {
+    case $1 in
+    linux) echo "$linux_program" ;;
+    wine) echo "wine $exe" ;;
+    naive) echo "$naive" ;;
+    ktimer) echo "ktimer" ;;
+    xclock) echo "xclock -digital -update 1" ;;
+    esac
+}
+
+# A fresh home, session bus and sound server in this subshell.
+start_session() {
+    local dir=$1
+    export HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime"
+    mkdir -p "$HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME SESSION_MANAGER
+    start_xsession 1280x800x24
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    session_pids+=("$(tail -1 <<<"$bus")")
+    start_sound_server bench "$dir/pulse.log"
+    session_pids+=("$sayac_pulse_pid")
+}
+
+# KTimer's own configuration: three looping jobs of 45, 40 and 300 s, saved as started, which
+# it resumes when it starts.
+configure_ktimer() {
+    mkdir -p "$HOME/.config"
+    {
+        printf '[Jobs]\nNumber=3\n\n'
+        local n=0 delay
+        for delay in 45 40 300; do
+            printf '[Job%d]\nCommand=true\nDelay=%d\nLoop=true\nOneInstance=true\nState=2\n\n' "$n" "$delay"
+            n=$((n + 1))
+        done
+    } >"$HOME/.config/ktimerrc"
+}
+
+# A primed prefix whose server and services stay up, so each timed start is the program's own.
+prepare_wine() {
+    export WINEPREFIX="$1/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    wineserver -p
+}
+
+# click_title X: the middle of a title in client pixels (design twips / 15).
+click_titles() {
+    local window=$1 left
+    for left in 120 1440 2760; do
+        sleep 0.6  # past the double-click time
+        xdotool mousemove --window "$window" $(((left + 1215 / 2) / 15)) $(((120 + 735 / 2) / 15)) click 1
+    done
+}
+
+# The process whose figures count: for Wine the executable's own, found by its name.
+program_process() {
+    local subject=$1 pid=$2 name candidate
+    if [ "$subject" != wine ]; then
+        echo "$pid"
+        return
+    fi
+    name=$(basename "$exe")
+    for _ in $(seq 50); do
+        for candidate in $(pgrep -f -- "$name" || true); do
+            if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+                [ "$(cut -c1-15 <<<"$name")" = "$(cut -c1-15 "/proc/$candidate/comm")" ]; then
+                echo "$candidate"
+                return
+            fi
+        done
+        sleep 0.1
+    done
+    echo "$pid"
+}
+
+measure() {
+    local subject=$1 dir="$work/$1" command
+    mkdir -p "$dir"
+    session_pids=()
+    program_pid=""
+    trap 'end_processes "$program_pid"; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true;
+          end_processes "${session_pids[@]}"; stop_xsession' EXIT
+    trap 'exit 1' TERM INT
+    start_session "$dir"
+    read -r -a command <<<"$(program_command "$subject")"
+    case $subject in
+    wine) prepare_wine "$dir" ;;
+    ktimer) configure_ktimer ;;
+    esac
+
+    local i line
+    for i in $(seq "$start_count"); do
+        line=$("$tools/first_map" -- "${command[@]}" 2>>"$dir/program.log") || line=""
+        echo "${line%% *}" >>"$dir/starts"
+        sleep 0.5
+    done
+    touch "$dir/ready"
+    while [ ! -e "$work/go" ]; do sleep 0.1; done
+
+    local window
+    read -r _ program_pid window < <("$tools/first_map" --keep -- "${command[@]}" 2>>"$dir/program.log")
+    case $subject in
+    linux | wine) click_titles "$window" ;;
+    esac
+    sleep 2  # the last click's repaint and the first background change
+    local pid
+    pid=$(program_process "$subject" "$program_pid")
+
+    "$tools/damage_log" "$window" "$drift_seconds" >"$dir/damage" &
+    local damage_pid=$!
+    pause 5
+    local helpers=()
+    if [ "$subject" = wine ]; then mapfile -t helpers < <(wine_helpers "$WINEPREFIX" "$pid"); fi
+    local before helpers_before xvfb_before after helpers_after xvfb_after
+    before=$(task_totals "$pid")
+    helpers_before=$(task_totals "${helpers[@]}")
+    xvfb_before=$(task_totals "$sayac_xvfb_pid")
+    pause "$sample_seconds"
+    after=$(task_totals "$pid")
+    helpers_after=$(task_totals "${helpers[@]}")
+    xvfb_after=$(task_totals "$sayac_xvfb_pid")
+    {
+        echo "process $before $after $(memory_kib "$pid")"
+        echo "helpers $helpers_before $helpers_after $(memory_kib "${helpers[@]}")"
+        echo "xvfb $xvfb_before $xvfb_after"
+    } >"$dir/sample"
+    wait "$damage_pid" || true
+    end_processes "$program_pid"
+    program_pid=""
+    touch "$dir/done"
+}
+
+# ---- figures from the records
+
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# sample_figures DIR ROW: "CPU_MS_PER_MIN WAKEUPS_PER_S RSS_MIB ANON_MIB" of that row of the sample.
+sample_figures() {
+    awk -v row="$2" -v tick="$clock_tick" -v seconds="$sample_seconds" '$1 == row {
+        printf "%.0f %.1f %.1f %.2f\n", ($4 - $2) * 1000 / tick * 60 / seconds, ($5 - $3) / seconds, $6 / 1024, $7 / 1024
+    }' "$1/sample"
+}
+
+xvfb_cpu() {
+    awk -v tick="$clock_tick" -v seconds="$sample_seconds" '$1 == "xvfb" {
+        printf "%.0f\n", ($4 - $2) * 1000 / tick * 60 / seconds
+    }' "$1/sample"
+}
+
+# Flushes of drawing per second over the damage record.
+damage_rate() {
+    awk -v seconds="$drift_seconds" '$1 == "flush" {n++} END {printf "%.1f\n", n / seconds}' "$1/damage"
+}
+
+# kaos_drift DIR: "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS" from the drawing of the KAOS count alone
+# (its rectangle, 8,8 81x49 in the client: the design's 120,120 1215x735 twips): the first such
+# rectangle of each tick. A tick drawn in one flush with the whole window cannot be told apart
+# and is skipped; tick indices come from the times, so a skipped tick leaves no gap in the grid.
+# Drift is the fitted period's excess over 1000 ms, per minute of ticks; lateness is each tick's
+# distance above the fitted grid moved down to the earliest tick.
+kaos_drift() {
+    awk '$1 == "rect" && $4 >= 8 && $5 >= 8 && $4 + $6 <= 89 && $5 + $7 <= 57 {
+            t = $2 + 0
+            if (n == 0 || t - last > 500) { time[n++] = t }
+            last = t
+        }
+        END {
+            if (n < 10) { print "- - - " n; exit }
+            for (i = 0; i < n; i++) { k[i] = int((time[i] - time[0]) / 1000 + 0.5); sk += k[i]; st += time[i] - time[0] }
+            mk = sk / n; mt = st / n
+            for (i = 0; i < n; i++) { sxy += (k[i] - mk) * (time[i] - time[0] - mt); sxx += (k[i] - mk) ^ 2 }
+            slope = sxy / sxx; icpt = mt - slope * mk
+            min = 1e9
+            for (i = 0; i < n; i++) { r[i] = time[i] - time[0] - (icpt + slope * k[i]); if (r[i] < min) min = r[i] }
+            for (i = 0; i < n; i++) print "late", r[i] - min
+            printf "drift %.3f %d\n", (slope - 1000) * 60, n
+        }' "$1/damage" >"$1/kaos"
+    if grep -q '^- ' "$1/kaos"; then
+        echo "- - - 0"
+        return
+    fi
+    local drift ticks p50 p99
+    read -r _ drift ticks < <(grep '^drift' "$1/kaos")
+    p50=$(awk '$1 == "late" {print $2}' "$1/kaos" | sort -g | awk '{v[NR] = $1} END {printf "%.1f\n", v[int(NR * 0.50 + 0.5)]}')
+    p99=$(awk '$1 == "late" {print $2}' "$1/kaos" | sort -g | awk '{v[NR] = $1} END {i = int(NR * 0.99 + 0.5); if (i < 1) i = 1; printf "%.1f\n", v[i]}')
+    echo "$drift $p50 $p99 $ticks"
+}
+
+# ---- the table
+
+# cell SUBJECT FIGURE: one figure of one column, "-" when it was not measured.
+declare -A cells
+cell() { echo "${cells[$1.$2]:--}"; }
+
+collect() {
+    local subject dir cpu wake rss anon
+    for subject in "${subjects[@]}"; do
+        dir="$work/$subject"
+        [ -e "$dir/done" ] || continue
+        read -r cpu wake rss anon < <(sample_figures "$dir" process)
+        cells[$subject.cpu]=$cpu
+        cells[$subject.wake]=$wake
+        cells[$subject.rss]=$rss
+        cells[$subject.anon]=$anon
+        cells[$subject.memory]="$rss ($anon)"
+        cells[$subject.start]=$(grep -v '^$' "$dir/starts" | median)
+        cells[$subject.damage]=$(damage_rate "$dir")
+        cells[$subject.xvfb]=$(xvfb_cpu "$dir")
+        if [ "$subject" = linux ] || [ "$subject" = wine ]; then
+            local drift p50 p99 ticks
+            read -r drift p50 p99 ticks < <(kaos_drift "$dir")
+            cells[$subject.drift]=$drift
+            cells[$subject.late]="$p99 (p50 $p50, $ticks ticks)"
+        fi
+        if [ "$subject" = wine ]; then
+            read -r cpu wake rss anon < <(sample_figures "$dir" helpers)
+            cells[helpers.cpu]=$cpu
+            cells[helpers.wake]=$wake
+            cells[helpers.memory]="$rss ($anon)"
+        fi
+    done
+    if [ -e "$exe" ]; then
+        cells[wine.bytes]=$(stat -c %s "$exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
+        cells[wine.imports]=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | paste -sd ' ')
+    fi
+}
+
+print_table() {
+    local row key label
+    echo "| | ours, Linux | ours, exe under Wine | naive Qt 6 program | KTimer, 3 jobs | xclock -digital -update 1 |"
+    echo "|---|---|---|---|---|---|"
+    for row in "cpu|CPU ms per minute (process)" "wake|voluntary wake-ups per second, all threads" \
+        "memory|resident memory MiB (anonymous)" "start|start to first frame ms (median of $start_count)" \
+        "damage|damage events per second" "xvfb|X server CPU ms per minute" "drift|KAOS drift ms/min" \
+        "late|KAOS p99 lateness ms" "bytes|executable bytes"; do
+        key=${row%%|*}
+        label=${row#*|}
+        printf '| %s | %s | %s | %s | %s | %s |\n' "$label" "$(cell linux "$key")" "$(cell wine "$key")" \
+            "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
+    done
+    echo
+    echo "Wine's own processes of that prefix (wineserver, services, explorer, ...), beside the exe:"
+    echo "$(cell helpers cpu) CPU ms per minute, $(cell helpers wake) wake-ups per second, $(cell helpers memory) MiB."
+    echo "The exe imports: $(cell wine imports)."
+}
+
+# ratio A B: A / B to two places, "-" when either is missing.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f\n", a / b}'
+}
+
+print_ratios() {
+    echo
+    echo "| ratio | value |"
+    echo "|---|---|"
+    local key label
+    for row in "cpu|CPU" "wake|wake-ups" "rss|resident memory" "anon|anonymous memory" "start|start-up"; do
+        key=${row%%|*}
+        label=${row#*|}
+        echo "| ours Linux / naive, $label | $(ratio "$(cell linux "$key")" "$(cell naive "$key")") |"
+    done
+    echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") |"
+}
+
+# ---- the run
+
+teardown() {
+    local pid
+    for pid in "${subject_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${subject_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "${SAYAC_FOOTPRINT_KEEP:-}" ]; then
+        mkdir -p "$SAYAC_FOOTPRINT_KEEP"
+        cp -r "$work"/. "$SAYAC_FOOTPRINT_KEEP"/ 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap teardown EXIT
+
+main() {
+    local started subject all
+    started=$(date -u '+%Y-%m-%d %H:%M UTC')
+    prepare
+    echo "==> measuring ${subjects[*]} side by side: $start_count starts each, then ${sample_seconds} s sampled" \
+        "within a ${drift_seconds} s damage record" >&2
+    for subject in "${subjects[@]}"; do
+        mkdir -p "$work/$subject"
+        measure "$subject" >"$work/$subject.log" 2>&1 &
+        subject_pids+=($!)
+    done
+    # All start together once every column has its starts behind it, so the samples overlap.
+    local i
+    while true; do
+        all=1
+        for i in "${!subjects[@]}"; do
+            [ -e "$work/${subjects[$i]}/ready" ] || ! kill -0 "${subject_pids[$i]}" 2>/dev/null || all=""
+        done
+        [ -z "$all" ] || break
+        sleep 0.2
+    done
+    touch "$work/go"
+    for pid in "${subject_pids[@]}"; do wait "$pid" || true; done
+    subject_pids=()
+    for subject in "${subjects[@]}"; do
+        [ -e "$work/$subject/done" ] || { echo "--- $subject did not finish:" >&2; tail -20 "$work/$subject.log" >&2; }
+    done
+    collect
+    echo "bench/footprint.sh, $started, $(nproc) cores; sample ${sample_seconds} s, damage record ${drift_seconds} s"
+    echo "linux: $linux_program"
+    echo "exe: $exe"
+    echo
+    print_table
+    print_ratios
+}
+
+main
