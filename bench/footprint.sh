@@ -35,20 +35,33 @@ subject_pids=()
 
 # ---- preparation: packages and builds
 
+wants() { [[ " ${subjects[*]} " == *" $1 "* ]]; }
+
 prepare() {
     ensure_i386
     ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" qt6-base-dev libxcb1-dev libxcb-damage0-dev \
         g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb openbox xdotool x11-utils x11-apps \
-        dbus pulseaudio pulseaudio-utils ktimer
-    if [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
-        cmake --workflow --preset linux-program >"$work/build-linux.log" 2>&1 || { cat "$work/build-linux.log"; exit 1; }
+        dbus pulseaudio pulseaudio-utils
+    if wants ktimer && ! ensure_packages ktimer; then
+        echo "ktimer did not install: its column stays empty" >&2
+        read -r -a subjects <<<"${subjects[*]/ktimer/}"
+    fi
+    if wants linux && [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
+        build_workflow linux-program
     fi
     if [ -z "${SAYAC_FOOTPRINT_EXE:-}" ]; then
-        cmake --workflow --preset windows-program >"$work/build-windows.log" 2>&1 ||
-            { cat "$work/build-windows.log"; exit 1; }
+        build_workflow windows-program
     fi
     build_bench_project xwatch
     build_bench_project naive
+}
+
+build_workflow() {
+    local log="$work/build-$1.log"
+    if ! cmake --workflow --preset "$1" >"$log" 2>&1; then
+        cat "$log"
+        exit 1
+    fi
 }
 
 build_bench_project() {
@@ -92,13 +105,15 @@ memory_kib() {
     echo "$rss $anon"
 }
 
-# wine_helpers PREFIX EXCEPT_PID: the processes of that Wine prefix other than the program.
+# wine_helpers PREFIX EXCEPT_PID: Wine's own processes of that prefix (wineserver, services.exe,
+# explorer.exe, ...), not the program; the watchers started here hold the prefix's variable too.
 wine_helpers() {
     local environ pid
     for environ in /proc/[0-9]*/environ; do
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" != "$2" ] || continue
+        [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == /usr/lib/wine/* ]] || continue
         if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1"; then echo "$pid"; fi
     done
 }
@@ -223,6 +238,7 @@ measure() {
     sleep 2  # the last click's repaint and the first background change
     local pid
     pid=$(program_process "$subject" "$program_pid")
+    echo "measuring process $pid ($(cat "/proc/$pid/comm")), window $window"
 
     "$tools/damage_log" "$window" "$drift_seconds" >"$dir/damage" &
     local damage_pid=$!
@@ -271,14 +287,23 @@ damage_rate() {
 }
 
 # kaos_drift DIR: "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS" from the drawing of the KAOS count alone
-# (its rectangle, 8,8 81x49 in the client: the design's 120,120 1215x735 twips): the first such
-# rectangle of each tick. A tick drawn in one flush with the whole window cannot be told apart
-# and is skipped; tick indices come from the times, so a skipped tick leaves no gap in the grid.
-# Drift is the fitted period's excess over 1000 ms, per minute of ticks; lateness is each tick's
-# distance above the fitted grid moved down to the earliest tick.
+# (its rectangle, 8,8 81x49 in the client: the design's 120,120 1215x735 twips), the first such
+# rectangle of each tick. A background change repaints the window and then, under Wine, each
+# label in a flush of its own: a count's rectangle within 50 ms after a rectangle that is no
+# single count's belongs to that repaint, not to a tick. A tick drawn in one flush with other
+# controls cannot be told apart and is skipped; tick indices come from the times, so a skipped
+# tick leaves no gap in the grid. Drift is the fitted period's excess over 1000 ms, per minute of
+# ticks; lateness is each tick's distance above the fitted grid moved down to its earliest tick.
 kaos_drift() {
-    awk '$1 == "rect" && $4 >= 8 && $5 >= 8 && $4 + $6 <= 89 && $5 + $7 <= 57 {
+    awk 'function within(x, y, w, h, left) { return x >= left && y >= 8 && x + w <= left + 81 && y + h <= 57 }
+        $1 == "rect" {
             t = $2 + 0
+            if (!within($4, $5, $6, $7, 8) && !within($4, $5, $6, $7, 96) && !within($4, $5, $6, $7, 184)) {
+                other = t
+                seen = 1
+                next
+            }
+            if (!within($4, $5, $6, $7, 8) || (seen && t - other <= 50)) next
             if (n == 0 || t - last > 500) { time[n++] = t }
             last = t
         }
@@ -332,9 +357,7 @@ collect() {
         fi
         if [ "$subject" = wine ]; then
             read -r cpu wake rss anon < <(sample_figures "$dir" helpers)
-            cells[helpers.cpu]=$cpu
-            cells[helpers.wake]=$wake
-            cells[helpers.memory]="$rss ($anon)"
+            cells[wine.helpers]="$cpu, $wake, $rss ($anon)"
         fi
     done
     if [ -e "$exe" ]; then
@@ -350,15 +373,14 @@ print_table() {
     for row in "cpu|CPU ms per minute (process)" "wake|voluntary wake-ups per second, all threads" \
         "memory|resident memory MiB (anonymous)" "start|start to first frame ms (median of $start_count)" \
         "damage|damage events per second" "xvfb|X server CPU ms per minute" "drift|KAOS drift ms/min" \
-        "late|KAOS p99 lateness ms" "bytes|executable bytes"; do
+        "late|KAOS p99 lateness ms" "bytes|executable bytes" \
+        "helpers|Wine's own processes of the prefix: CPU ms/min, wake-ups/s, MiB (anonymous)"; do
         key=${row%%|*}
         label=${row#*|}
         printf '| %s | %s | %s | %s | %s | %s |\n' "$label" "$(cell linux "$key")" "$(cell wine "$key")" \
             "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
     done
     echo
-    echo "Wine's own processes of that prefix (wineserver, services, explorer, ...), beside the exe:"
-    echo "$(cell helpers cpu) CPU ms per minute, $(cell helpers wake) wake-ups per second, $(cell helpers memory) MiB."
     echo "The exe imports: $(cell wine imports)."
 }
 
@@ -369,15 +391,15 @@ ratio() {
 
 print_ratios() {
     echo
-    echo "| ratio | value |"
-    echo "|---|---|"
-    local key label
+    echo "| ratio | value | goal |"
+    echo "|---|---|---|"
+    local row key label
     for row in "cpu|CPU" "wake|wake-ups" "rss|resident memory" "anon|anonymous memory" "start|start-up"; do
         key=${row%%|*}
         label=${row#*|}
-        echo "| ours Linux / naive, $label | $(ratio "$(cell linux "$key")" "$(cell naive "$key")") |"
+        echo "| ours Linux / naive, $label | $(ratio "$(cell linux "$key")" "$(cell naive "$key")") | at most 1 |"
     done
-    echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") |"
+    echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") | at most 1.5 |"
 }
 
 # ---- the run
