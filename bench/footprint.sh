@@ -2,9 +2,10 @@
 # What the program costs while it runs, beside peers that do a similar job, all at the same
 # time, each on its own Xvfb display with openbox, a fresh HOME, its own session bus and its
 # own null-sink sound server: our Linux program, our Windows executable under Wine, a naive
-# Qt 6 program (bench/naive/), KTimer with three looping jobs and xclock. Prints one Markdown
-# table and the ratios; it never fails on a figure, which moves from run to run on a busy
-# machine: the ratios, taken in one run, are the point.
+# Qt 6 program (bench/naive/), KTimer with three looping jobs and xclock. Ours is brought by
+# clicks into "all three countdowns and the monitor running". Prints one Markdown table and the
+# ratios; it never fails on a figure, which moves from run to run on a busy machine: the
+# ratios, taken in one run, are the point.
 #   bench/footprint.sh
 # Environment:
 #   SAYAC_FOOTPRINT_LINUX=PATH   our Linux program (default: the linux-program workflow's build)
@@ -14,7 +15,18 @@
 #   SAYAC_FOOTPRINT_STARTS=N     starts timed for the start-up median (10)
 #   SAYAC_FOOTPRINT_ONLY="linux naive"   measure only these columns (linux wine naive ktimer xclock)
 #   SAYAC_FOOTPRINT_KEEP=DIR     keep the raw records (damage logs, samples) in DIR
+# The figures:
+# - CPU and wake-ups: utime+stime and voluntary context switches summed over the threads in
+#   /proc/PID/task, over the sample; memory: VmRSS and RssAnon at its end. Under Wine the
+#   process is the executable's own; Wine's server and services of that prefix get a row.
+# - X server CPU: that display's Xvfb over the same sample, so what each program makes it do.
+# - start-up: exec to the MapNotify of the first top-level (bench/xwatch/first_map), median of
+#   separate starts; under Wine the prefix is primed and its server stays up between them.
+# - damage: bench/xwatch/damage_log on the program's window and all below it; "events" are
+#   bursts of drawing (one per flush), "rectangles" every rectangle drawn.
+# - drift and lateness: from the server times of the KAOS count's drawing (see kaos_drift).
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 root=$(pwd)
 . scripts/lib/packages.sh
@@ -54,6 +66,14 @@ prepare() {
     fi
     build_bench_project xwatch
     build_bench_project naive
+    if wants linux && [ ! -x "$linux_program" ]; then
+        echo "no Linux program at $linux_program" >&2
+        exit 1
+    fi
+    if wants wine && [ ! -f "$exe" ]; then
+        echo "no executable at $exe" >&2
+        exit 1
+    fi
 }
 
 build_workflow() {
@@ -73,8 +93,11 @@ build_bench_project() {
     fi
 }
 
-linux_program=$(realpath -m "${SAYAC_FOOTPRINT_LINUX:-build/linux/app/qt/sayacomanya}")
-exe=$(realpath -m "${SAYAC_FOOTPRINT_EXE:-build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}")
+# Given paths are the caller's; the defaults are this checkout's.
+linux_program=${SAYAC_FOOTPRINT_LINUX:+$(cd "$caller" && realpath -m "$SAYAC_FOOTPRINT_LINUX")}
+linux_program=${linux_program:-$root/build/linux/app/qt/sayacomanya}
+exe=${SAYAC_FOOTPRINT_EXE:+$(cd "$caller" && realpath -m "$SAYAC_FOOTPRINT_EXE")}
+exe=${exe:-$root/build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}
 
 # ---- /proc readings
 
@@ -281,9 +304,9 @@ xvfb_cpu() {
     }' "$1/sample"
 }
 
-# Flushes of drawing per second over the damage record.
+# damage_rate DIR KIND: "flush" or "rect" events per second over the damage record.
 damage_rate() {
-    awk -v seconds="$drift_seconds" '$1 == "flush" {n++} END {printf "%.1f\n", n / seconds}' "$1/damage"
+    awk -v kind="$2" -v seconds="$drift_seconds" '$1 == kind {n++} END {printf "%.1f\n", n / seconds}' "$1/damage"
 }
 
 # kaos_drift DIR: "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS" from the drawing of the KAOS count alone
@@ -347,7 +370,8 @@ collect() {
         cells[$subject.anon]=$anon
         cells[$subject.memory]="$rss ($anon)"
         cells[$subject.start]=$(grep -v '^$' "$dir/starts" | median)
-        cells[$subject.damage]=$(damage_rate "$dir")
+        cells[$subject.damage]=$(damage_rate "$dir" flush)
+        cells[$subject.rects]=$(damage_rate "$dir" rect)
         cells[$subject.xvfb]=$(xvfb_cpu "$dir")
         if [ "$subject" = linux ] || [ "$subject" = wine ]; then
             local drift p50 p99 ticks
@@ -372,7 +396,7 @@ print_table() {
     echo "|---|---|---|---|---|---|"
     for row in "cpu|CPU ms per minute (process)" "wake|voluntary wake-ups per second, all threads" \
         "memory|resident memory MiB (anonymous)" "start|start to first frame ms (median of $start_count)" \
-        "damage|damage events per second" "xvfb|X server CPU ms per minute" "drift|KAOS drift ms/min" \
+        "damage|damage events per second" "rects|damaged rectangles per second" "xvfb|X server CPU ms per minute" "drift|KAOS drift ms/min" \
         "late|KAOS p99 lateness ms" "bytes|executable bytes" \
         "helpers|Wine's own processes of the prefix: CPU ms/min, wake-ups/s, MiB (anonymous)"; do
         key=${row%%|*}
@@ -417,8 +441,12 @@ teardown() {
 trap teardown EXIT
 
 main() {
-    local started subject all
+    local started subject all command load
     started=$(date -u '+%Y-%m-%d %H:%M UTC')
+    command=$(env | grep '^SAYAC_FOOTPRINT_' | sort | while IFS= read -r line; do
+        printf '%s=%q ' "${line%%=*}" "${line#*=}"
+    done)
+    load=$(cut -d' ' -f1 /proc/loadavg)
     prepare
     echo "==> measuring ${subjects[*]} side by side: $start_count starts each, then ${sample_seconds} s sampled" \
         "within a ${drift_seconds} s damage record" >&2
@@ -444,7 +472,8 @@ main() {
         [ -e "$work/$subject/done" ] || { echo "--- $subject did not finish:" >&2; tail -20 "$work/$subject.log" >&2; }
     done
     collect
-    echo "bench/footprint.sh, $started, $(nproc) cores; sample ${sample_seconds} s, damage record ${drift_seconds} s"
+    echo "${command}bench/footprint.sh: $started, $(nproc) cores, load $load at the start and" \
+        "$(cut -d' ' -f1 /proc/loadavg) at the end; sample ${sample_seconds} s, damage record ${drift_seconds} s"
     echo "linux: $linux_program"
     echo "exe: $exe"
     echo
