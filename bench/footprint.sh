@@ -103,7 +103,7 @@ exe=${exe:-$root/build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}
 
 # task_totals PID...: "CPU_TICKS VOLUNTARY_SWITCHES" summed over every thread of those processes.
 task_totals() {
-    local pid task ticks=0 switches=0 fields
+    local pid task ticks=0 switches=0 fields f
     for pid in "$@"; do
         for task in /proc/"$pid"/task/*; do
             # The command name may hold spaces: the fields after its closing parenthesis.
@@ -149,14 +149,14 @@ pause() {
     wait $!
 }
 
-# The command that starts SUBJECT's program.
-program_command() {
+# set_command SUBJECT: the command that starts its program, into the array command.
+set_command() {
     case $1 in
-    linux) echo "$linux_program" ;;
-    wine) echo "wine $exe" ;;
-    naive) echo "$naive" ;;
-    ktimer) echo "ktimer" ;;
-    xclock) echo "xclock -digital -update 1" ;;
+    linux) command=("$linux_program") ;;
+    wine) command=(wine "$exe") ;;
+    naive) command=("$naive") ;;
+    ktimer) command=(ktimer) ;;
+    xclock) command=(xclock -digital -update 1) ;;
     esac
 }
 
@@ -199,7 +199,8 @@ prepare_wine() {
     wineserver -p
 }
 
-# click_title X: the middle of a title in client pixels (design twips / 15).
+# click_titles WINDOW: a click on the middle of each title, in client pixels: the design's
+# twips (app/control_table.h) / 15 at 96 dpi.
 click_titles() {
     local window=$1 left
     for left in 120 1440 2760; do
@@ -218,7 +219,7 @@ program_process() {
     name=$(basename "$exe")
     for _ in $(seq 50); do
         for candidate in $(pgrep -f -- "$name" || true); do
-            if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            if { tr '\0' '\n' <"/proc/$candidate/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
                 [ "$(cut -c1-15 <<<"$name")" = "$(cut -c1-15 "/proc/$candidate/comm")" ]; then
                 echo "$candidate"
                 return
@@ -229,58 +230,63 @@ program_process() {
     echo "$pid"
 }
 
+# time_starts DIR COMMAND...: the start-up of each separate start, one a line in DIR/starts.
+time_starts() {
+    local dir=$1 line
+    shift
+    for _ in $(seq "$start_count"); do
+        line=$("$tools/first_map" -- "$@" 2>>"$dir/program.log") || line=""
+        echo "${line%% *}" >>"$dir/starts"
+        sleep 0.5
+    done
+}
+
+# sample DIR PID [HELPER...]: the program's, its helpers' and the X server's readings at the
+# start and the end of the sample, and their memory at its end, into DIR/sample.
+sample() {
+    local dir=$1 pid=$2 before helpers_before xvfb_before
+    shift 2
+    before=$(task_totals "$pid")
+    helpers_before=$(task_totals "$@")
+    xvfb_before=$(task_totals "$sayac_xvfb_pid")
+    pause "$sample_seconds"
+    {
+        echo "process $before $(task_totals "$pid") $(memory_kib "$pid")"
+        echo "helpers $helpers_before $(task_totals "$@") $(memory_kib "$@")"
+        echo "xvfb $xvfb_before $(task_totals "$sayac_xvfb_pid")"
+    } >"$dir/sample"
+}
+
+# measure SUBJECT: one column's records, in its own session; the others run at the same time.
 measure() {
-    local subject=$1 dir="$work/$1" command
-    mkdir -p "$dir"
+    local subject=$1 dir="$work/$1" command window pid damage_pid helpers=()
     session_pids=()
     program_pid=""
     trap 'end_processes "$program_pid"; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true;
           end_processes "${session_pids[@]}"; stop_xsession' EXIT
     trap 'exit 1' TERM INT
     start_session "$dir"
-    read -r -a command <<<"$(program_command "$subject")"
+    set_command "$subject"
     case $subject in
     wine) prepare_wine "$dir" ;;
     ktimer) configure_ktimer ;;
     esac
-
-    local i line
-    for i in $(seq "$start_count"); do
-        line=$("$tools/first_map" -- "${command[@]}" 2>>"$dir/program.log") || line=""
-        echo "${line%% *}" >>"$dir/starts"
-        sleep 0.5
-    done
+    time_starts "$dir" "${command[@]}"
     touch "$dir/ready"
     while [ ! -e "$work/go" ]; do sleep 0.1; done
 
-    local window
     read -r _ program_pid window < <("$tools/first_map" --keep -- "${command[@]}" 2>>"$dir/program.log")
     case $subject in
     linux | wine) click_titles "$window" ;;
     esac
     sleep 2  # the last click's repaint and the first background change
-    local pid
     pid=$(program_process "$subject" "$program_pid")
     echo "measuring process $pid ($(cat "/proc/$pid/comm")), window $window"
-
     "$tools/damage_log" "$window" "$drift_seconds" >"$dir/damage" &
-    local damage_pid=$!
+    damage_pid=$!
     pause 5
-    local helpers=()
     if [ "$subject" = wine ]; then mapfile -t helpers < <(wine_helpers "$WINEPREFIX" "$pid"); fi
-    local before helpers_before xvfb_before after helpers_after xvfb_after
-    before=$(task_totals "$pid")
-    helpers_before=$(task_totals "${helpers[@]}")
-    xvfb_before=$(task_totals "$sayac_xvfb_pid")
-    pause "$sample_seconds"
-    after=$(task_totals "$pid")
-    helpers_after=$(task_totals "${helpers[@]}")
-    xvfb_after=$(task_totals "$sayac_xvfb_pid")
-    {
-        echo "process $before $after $(memory_kib "$pid")"
-        echo "helpers $helpers_before $helpers_after $(memory_kib "${helpers[@]}")"
-        echo "xvfb $xvfb_before $xvfb_after"
-    } >"$dir/sample"
+    sample "$dir" "$pid" "${helpers[@]}"
     wait "$damage_pid" || true
     end_processes "$program_pid"
     program_pid=""
