@@ -16,9 +16,11 @@
 #   SAYAC_FOOTPRINT_ONLY="linux naive"   measure only these columns (linux wine naive ktimer xclock)
 #   SAYAC_FOOTPRINT_KEEP=DIR     keep the raw records (damage logs, samples) in DIR
 # The figures:
-# - CPU and wake-ups: utime+stime and voluntary context switches summed over the threads in
-#   /proc/PID/task, over the sample; memory: VmRSS and RssAnon at its end. Under Wine the
+# - CPU and wake-ups: run time (utime+stime, read exactly from schedstat) and voluntary
+#   context switches summed over the threads in /proc/PID/task, over the sample; memory: VmRSS and RssAnon at its end. Under Wine the
 #   process is the executable's own; Wine's server and services of that prefix get a row.
+#   The sample starts 7 s after the last click, so for ours it always holds the red counts of
+#   KAOS and DEPREM and their beeps (22), which cost more than the counting around them.
 # - X server CPU: that display's Xvfb over the same sample, so what each program makes it do.
 # - start-up: exec to the MapNotify of the first top-level (bench/xwatch/first_map), median of
 #   separate starts; under Wine the prefix is primed and its server stays up between them.
@@ -101,19 +103,29 @@ exe=${exe:-$root/build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}
 
 # ---- /proc readings
 
-# task_totals PID...: "CPU_TICKS VOLUNTARY_SWITCHES" summed over every thread of those processes.
+# task_totals PID...: "CPU_NS VOLUNTARY_SWITCHES" summed over every thread of those processes.
 task_totals() {
-    local pid task ticks=0 switches=0 fields f
+    local pid task cpu=0 switches=0
     for pid in "$@"; do
         for task in /proc/"$pid"/task/*; do
-            # The command name may hold spaces: the fields after its closing parenthesis.
-            fields=$(sed 's/.*) //' "$task/stat" 2>/dev/null) || continue
-            read -r -a f <<<"$fields"
-            ticks=$((ticks + f[11] + f[12]))
+            cpu=$((cpu + $(thread_cpu_ns "$task")))
             switches=$((switches + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null || echo 0)))
         done
     done
-    echo "$ticks $switches"
+    echo "$cpu $switches"
+}
+
+# thread_cpu_ns /proc/PID/task/TID: its run time in nanoseconds. schedstat holds it exactly;
+# utime+stime in stat is the same time in clock ticks (10 ms), the fallback.
+thread_cpu_ns() {
+    local f
+    if read -r -a f 2>/dev/null <"$1/schedstat" && [ "${#f[@]}" -ge 1 ]; then
+        echo "${f[0]}"
+        return
+    fi
+    # The command name may hold spaces: the fields after its closing parenthesis.
+    read -r -a f <<<"$(sed 's/.*) //' "$1/stat" 2>/dev/null || echo 0)"
+    echo $(((${f[11]:-0} + ${f[12]:-0}) * 1000000000 / clock_tick))
 }
 
 # memory_kib PID...: "VMRSS RSSANON" in KiB summed over those processes.
@@ -299,14 +311,14 @@ median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR 
 
 # sample_figures DIR ROW: "CPU_MS_PER_MIN WAKEUPS_PER_S RSS_MIB ANON_MIB" of that row of the sample.
 sample_figures() {
-    awk -v row="$2" -v tick="$clock_tick" -v seconds="$sample_seconds" '$1 == row {
-        printf "%.0f %.1f %.1f %.2f\n", ($4 - $2) * 1000 / tick * 60 / seconds, ($5 - $3) / seconds, $6 / 1024, $7 / 1024
+    awk -v row="$2" -v seconds="$sample_seconds" '$1 == row {
+        printf "%.0f %.1f %.1f %.2f\n", ($4 - $2) / 1e6 * 60 / seconds, ($5 - $3) / seconds, $6 / 1024, $7 / 1024
     }' "$1/sample"
 }
 
 xvfb_cpu() {
-    awk -v tick="$clock_tick" -v seconds="$sample_seconds" '$1 == "xvfb" {
-        printf "%.0f\n", ($4 - $2) * 1000 / tick * 60 / seconds
+    awk -v seconds="$sample_seconds" '$1 == "xvfb" {
+        printf "%.0f\n", ($4 - $2) / 1e6 * 60 / seconds
     }' "$1/sample"
 }
 
