@@ -461,7 +461,7 @@ trap teardown EXIT
 main() {
     local started subject all command load
     started=$(date -u '+%Y-%m-%d %H:%M UTC')
-    command=$(env | grep '^SAYAC_FOOTPRINT_' | sort | while IFS= read -r line; do
+    command=$({ env | grep '^SAYAC_FOOTPRINT_' || true; } | sort | while IFS= read -r line; do
         printf '%s=%q ' "${line%%=*}" "${line#*=}"
     done)
     load=$(cut -d' ' -f1 /proc/loadavg)
