@@ -155,10 +155,13 @@ wine_helpers() {
 
 # ---- one column: its session, its program, its figures
 
-# A sleep that a TERM cuts short: bash runs its traps only between commands.
+# A sleep that a TERM cuts short (bash runs its traps only between commands); the column's
+# trap ends the sleep too.
 pause() {
     sleep "$1" &
-    wait $!
+    pause_pid=$!
+    wait "$pause_pid"
+    pause_pid=""
 }
 
 # set_command SUBJECT: the command that starts its program, into the array command.
@@ -274,7 +277,8 @@ measure() {
     local subject=$1 dir="$work/$1" command window pid damage_pid helpers=()
     session_pids=()
     program_pid=""
-    trap 'end_processes "$program_pid"; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true;
+    pause_pid=""
+    trap 'end_processes "$pause_pid" "$program_pid"; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true;
           end_processes "${session_pids[@]}"; stop_xsession' EXIT
     trap 'exit 1' TERM INT
     start_session "$dir"
@@ -285,7 +289,7 @@ measure() {
     esac
     time_starts "$dir" "${command[@]}"
     touch "$dir/ready"
-    while [ ! -e "$work/go" ]; do sleep 0.1; done
+    while [ ! -e "$work/go" ]; do pause 0.1; done
 
     read -r _ program_pid window < <("$tools/first_map" --keep -- "${command[@]}" 2>>"$dir/program.log")
     case $subject in
