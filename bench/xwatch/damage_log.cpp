@@ -1,15 +1,18 @@
 // damage_log WINDOW SECONDS
 //
-// Records for SECONDS the X DAMAGE events of WINDOW and of every window below it (the one
-// X window per child control that some toolkits make), one line each:
+// Records for SECONDS the X DAMAGE events of WINDOW and of every window below it, one line each:
 //   flush TIME DRAWABLE X Y W H
 //   rect  TIME DRAWABLE X Y W H
 // TIME is the server's millisecond timestamp of the event, X Y W H the damaged area in WINDOW's
-// coordinates. Each drawable has two damage objects:
+// coordinates. Wine draws child controls into their top-level's X window, so WINDOW alone
+// sees its labels; a toolkit that gives a control an X window of its own is covered by the walk.
+// Each drawable has two damage objects:
 // - "flush" is the NonEmpty level, cleared (DamageSubtract) as soon as its event is read. A
 //   client's flush of drawing reaches the server as one run of requests, which the server
 //   handles before it reads our subtract, so there is one such event per flush, however many
-//   rectangles the flush holds. These are what "damage events per second" counts.
+//   rectangles it holds (Qt puts each rectangle of a flushed region as a request of its own).
+//   Flushes that follow one another closer than our round trip (well under a millisecond here)
+//   count once. These are what "damage events per second" counts.
 // - "rect" is the RawRectangles level: every rectangle of every drawing request, for telling
 //   which control was drawn when.
 // It stops early when WINDOW is destroyed.
