@@ -106,13 +106,20 @@ exe=${exe:-$root/build/windows/app/win32/SaYaCoMaNYa_v1.0.exe}
 # task_totals PID...: "CPU_NS VOLUNTARY_SWITCHES" summed over every thread of those processes.
 task_totals() {
     local pid task cpu=0 switches=0
+    local c s
     for pid in "$@"; do
         for task in /proc/"$pid"/task/*; do
-            cpu=$((cpu + $(thread_cpu_ns "$task")))
-            switches=$((switches + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null || echo 0)))
+            read -r c s < <(task_totals_of "$task")
+            cpu=$((cpu + c))
+            switches=$((switches + s))
         done
     done
     echo "$cpu $switches"
+}
+
+# task_totals_of /proc/PID/task/TID: "CPU_NS VOLUNTARY_SWITCHES" of that thread.
+task_totals_of() {
+    echo "$(thread_cpu_ns "$1") $(awk '/^voluntary_ctxt_switches/ {print $2}' "$1/status" 2>/dev/null || echo 0)"
 }
 
 # thread_cpu_ns /proc/PID/task/TID: its run time in nanoseconds. schedstat holds it exactly;
@@ -126,6 +133,14 @@ thread_cpu_ns() {
     # The command name may hold spaces: the fields after its closing parenthesis.
     read -r -a f <<<"$(sed 's/.*) //' "$1/stat" 2>/dev/null || echo 0)"
     echo $(((${f[11]:-0} + ${f[12]:-0}) * 1000000000 / clock_tick))
+}
+
+# thread_lines PID: "TID CPU_NS VOLUNTARY_SWITCHES NAME" for each of its threads.
+thread_lines() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(task_totals_of "$task") $(cat "$task/comm" 2>/dev/null || echo -)"
+    done
 }
 
 # memory_kib PID...: "VMRSS RSSANON" in KiB summed over those processes.
@@ -257,10 +272,12 @@ time_starts() {
 }
 
 # sample DIR PID [HELPER...]: the program's, its helpers' and the X server's readings at the
-# start and the end of the sample, and their memory at its end, into DIR/sample.
+# start and the end of the sample, and their memory at its end, into DIR/sample; the program's
+# threads one by one into DIR/threads (kept with SAYAC_FOOTPRINT_KEEP), to see where it goes.
 sample() {
     local dir=$1 pid=$2 before helpers_before xvfb_before
     shift 2
+    thread_lines "$pid" >"$dir/threads.before"
     before=$(task_totals "$pid")
     helpers_before=$(task_totals "$@")
     xvfb_before=$(task_totals "$sayac_xvfb_pid")
@@ -270,6 +287,9 @@ sample() {
         echo "helpers $helpers_before $(task_totals "$@") $(memory_kib "$@")"
         echo "xvfb $xvfb_before $(task_totals "$sayac_xvfb_pid")"
     } >"$dir/sample"
+    thread_lines "$pid" | awk -v seconds="$sample_seconds" 'NR == FNR {cpu[$1] = $2; switches[$1] = $3; next}
+        {printf "%s %s: %.1f CPU ms per minute, %.1f wake-ups per second\n", $1, $4,
+            ($2 - cpu[$1]) / 1e6 * 60 / seconds, ($3 - switches[$1]) / seconds}' "$dir/threads.before" - >"$dir/threads"
 }
 
 # measure SUBJECT: one column's records, in its own session; the others run at the same time.
