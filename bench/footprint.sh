@@ -60,6 +60,10 @@ prepare() {
         echo "ktimer did not install: its column stays empty" >&2
         read -r -a subjects <<<"${subjects[*]/ktimer/}"
     fi
+    # Runs started from other checkouts build in this one too: one at a time.
+    mkdir -p build
+    exec 9>build/bench.lock
+    flock 9
     if wants linux && [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
         build_workflow linux-program
     fi
@@ -68,6 +72,8 @@ prepare() {
     fi
     build_bench_project xwatch
     build_bench_project naive
+    flock -u 9
+    exec 9>&-
     if wants linux && [ ! -x "$linux_program" ]; then
         echo "no Linux program at $linux_program" >&2
         exit 1
