@@ -453,8 +453,9 @@ print_table() {
             "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
     done
     echo
-    echo "The exe imports: $(cell wine imports). Under Wine each timed start finds the prefix primed and"
-    echo "its server running. Damage events are flushes of drawing, one each however many rectangles it holds."
+    echo "The exe imports: $(cell wine imports)."
+    echo "Under Wine each timed start finds the prefix primed and its server running."
+    echo "A damage event is a flush of drawing, however many rectangles it holds."
 }
 
 # ratio A B: A / B to two places, "-" when either is missing.
