@@ -8,13 +8,13 @@
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
+#include "toolkit/qt/png_icon.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/steady_clock.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -36,11 +36,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));
-    QIcon icon;
-    for (const char* file : {":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png", ":/icons/sayacomanya.png",
-                             ":/icons/sayacomanya-128.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
+                                                    ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
 
     sayac::SteadyClock clock;
     sayac::qt::QtHost host;
