@@ -31,6 +31,11 @@ int main(int argc, char* argv[])
     }
     if (!platform.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.platform);
+    // A repaint through X shared memory ends with the X server answering Qt, which wakes Qt's X
+    // thread and then this one, three times a second; for a window this small, sending the
+    // pixels with the request costs less. Set before Qt connects to X, which reads it then.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
