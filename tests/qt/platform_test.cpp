@@ -7,6 +7,7 @@
 #include "toolkit/qt/font_choice.h"
 #include "toolkit/qt/platform_choice.h"
 
+#include <QFontDatabase>
 #include <QTest>
 
 #include <memory>
@@ -129,6 +130,24 @@ private slots:
         QFETCH(bool, lookAlikeInstalled);
         QFETCH(QString, family);
         QCOMPARE(chooseFamily(QStringLiteral("Comic Sans MS"), wantedInstalled, lookAlikeInstalled), family);
+    }
+
+    // Installed means a font of that name, whatever fontconfig's rules put in place of others:
+    // a generic name that they resolve to an installed family is not installed.
+    void familyInstalledMeansAFontOfThatName()
+    {
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(!families.isEmpty());
+        for (const QString& listed : families) {
+            const QString family = listed.section(QStringLiteral(" ["), 0, 0);
+            QVERIFY2(familyInstalled(family), qPrintable(family));
+            QVERIFY2(familyInstalled(family.toUpper()), qPrintable(family));
+        }
+        // fontconfig puts an installed family in place of this one; Qt's own generic names,
+        // such as "Serif", are in its list and so count as installed.
+        QVERIFY(!familyInstalled(QStringLiteral("sans-serif")));
+        QVERIFY(!familyInstalled(QStringLiteral("No Such Family Anywhere")));
+        QVERIFY(!familyInstalled(families.front().left(families.front().size() - 1)));
     }
 
     void waylandCannotKeepAWindowOnTop()

@@ -10,6 +10,10 @@ namespace sayac::qt {
 // The stand-in for the design's face where it is not installed: Debian's look-alike.
 inline constexpr const char* lookAlikeFamily = "Comic Neue";
 
+// Whether the system has a font of that family, compared without regard to case. A family that
+// fontconfig's rules only put another in place of is not installed.
+bool familyInstalled(const QString& family);
+
 // The family drawn for a design's family, given which families the system has.
 QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlikeInstalled);
 
