@@ -8,13 +8,13 @@
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
+#include "toolkit/qt/png_icon.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/steady_clock.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -31,16 +31,18 @@ int main(int argc, char* argv[])
     }
     if (!platform.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.platform);
+    // A repaint through X shared memory ends with the X server answering Qt, which wakes Qt's X
+    // thread and then this one, three times a second; for a window this small, sending the
+    // pixels with the request costs less. Set before Qt connects to X, which reads it then.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));
-    QIcon icon;
-    for (const char* file : {":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png", ":/icons/sayacomanya.png",
-                             ":/icons/sayacomanya-128.png"})
-        icon.addFile(QString::fromLatin1(file));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
+                                                    ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
 
     sayac::SteadyClock clock;
     sayac::qt::QtHost host;

@@ -1,5 +1,6 @@
 // Sounds the program's alert through the backend a few times and prints how long each request
-// kept the calling thread, for the end-to-end sound check. Exit status 2: no sound server.
+// kept the calling thread (the first one opens the sound), for the end-to-end sound check. Exit
+// status 2: no sound server.
 
 #include "toolkit/qt/alert_sound.h"
 
@@ -16,14 +17,17 @@ int main(int argc, char* argv[])
     const int count = argc > 1 ? std::atoi(argv[1]) : 3;
 
     sayac::qt::AlertSound sound;
-    std::printf("sound server: %s\n", sound.hasSoundServer() ? "yes" : "no (X bell)");
+    if (sound.hasSoundServer().has_value())
+        std::printf("the sound is open before the first beep\n");
     for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
         sound.play();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         std::printf("beep %d: %.3f ms in the caller\n", i + 1, took.count());
+        if (i == 0)
+            std::printf("sound server: %s\n", sound.hasSoundServer().value_or(false) ? "yes" : "no (X bell)");
         std::fflush(stdout);
         QThread::msleep(1000);
     }
-    return sound.hasSoundServer() ? 0 : 2;
+    return sound.hasSoundServer().value_or(false) ? 0 : 2;
 }

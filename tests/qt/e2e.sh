@@ -524,6 +524,9 @@ PY
 fresh_home "$work/home-beeps"
 before=$(home_listing "$work/home-beeps")
 start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
+# The sound library's driver for the sound server, loaded when the sound is opened.
+sound_driver() { grep -c 'libcanberra-pulse' "/proc/$app_pid/maps" || true; }
+check "the sound is not opened before the first beep" equals "$(sound_driver)" 0
 record "$work/deprem.raw"
 click "${deprem[@]}"
 clicked=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
@@ -534,6 +537,7 @@ quiet=$(amplitude "$work/deprem.raw" 0 "$(awk "BEGIN {print $clicked + 29.5}")")
 loud=$(amplitude "$work/deprem.raw" "$(awk "BEGIN {print $clicked + 29.8}")" 2)
 check "silent while DEPREM counts 39 to 10 (peak $quiet)" awk "BEGIN {exit !($quiet < 0.01)}"
 check "beeps when DEPREM turns red (peak $loud)" awk "BEGIN {exit !($loud > 0.05)}"
+check "the first beep opened the sound" test "$(sound_driver)" -gt 0
 shoot red
 got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"

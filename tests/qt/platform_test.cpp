@@ -6,9 +6,12 @@
 #include "app/topmost.h"
 #include "toolkit/qt/font_choice.h"
 #include "toolkit/qt/platform_choice.h"
+#include "toolkit/qt/to_qt.h"
 
+#include <QFontDatabase>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sayac;
@@ -112,23 +115,26 @@ private slots:
         QVERIFY(!probeDisplays({}).xOpens);
     }
 
-    void fontFamilyStandsIn_data()
+    // Whichever fonts this machine has, the font Qt draws follows the rule: the design's face
+    // where installed, else the look-alike where installed, else fontconfig's choice for the
+    // design's face. Run again with a font configuration that lacks the look-alike (CMake).
+    void fontFollowsTheStandInRule()
     {
-        QTest::addColumn<bool>("wantedInstalled");
-        QTest::addColumn<bool>("lookAlikeInstalled");
-        QTest::addColumn<QString>("family");
-
-        QTest::newRow("the design's face") << true << true << "Comic Sans MS";
-        QTest::newRow("only the look-alike") << false << true << "Comic Neue";
-        QTest::newRow("neither") << false << false << "Comic Sans MS";
-    }
-
-    void fontFamilyStandsIn()
-    {
-        QFETCH(bool, wantedInstalled);
-        QFETCH(bool, lookAlikeInstalled);
-        QFETCH(QString, family);
-        QCOMPARE(chooseFamily(QStringLiteral("Comic Sans MS"), wantedInstalled, lookAlikeInstalled), family);
+        const QStringList families = QFontDatabase::families();
+        const auto installed = [&families](const QString& family) {
+            return std::any_of(families.begin(), families.end(), [&family](const QString& listed) {
+                // A family from more than one foundry is listed once for each, "Family [Foundry]".
+                return listed.section(QStringLiteral(" ["), 0, 0).compare(family, Qt::CaseInsensitive) == 0;
+            });
+        };
+        const QString face = toQString(design::fontFamily);
+        const QString lookAlike = QString::fromLatin1(lookAlikeFamily);
+        QString expected = QFontInfo(QFont(face)).family();
+        if (installed(face))
+            expected = face;
+        else if (installed(lookAlike))
+            expected = lookAlike;
+        QCOMPARE(QFontInfo(chooseFont(design::titleFont)).family(), expected);
     }
 
     void waylandCannotKeepAWindowOnTop()

@@ -1,5 +1,6 @@
 // The timers keep the tick schedule's grid on the clock, whenever Qt happens to wake them, and a
-// stopped timer has nothing armed.
+// stopped timer has nothing armed. A timer on its grid is registered with the event loop once and
+// left to Qt's own repeating; it is registered again only when its wake has left the grid.
 
 #include "test_support.h"
 
@@ -89,6 +90,58 @@ private slots:
         QVERIFY(!timer->armed());
         QTest::qWait(150);
         QCOMPARE(ticks, 1);
+    }
+
+    // Each tick comes when Qt wakes the timer, the clock already at the due time, as on the
+    // real clock where a wake is never early.
+    void onTheGridTheWakeIsRegisteredOnce()
+    {
+        QCOMPARE(timer->setEnabled(true), Status::ok);
+        for (int tick = 1; tick <= 5; ++tick) {
+            clock.advance(100ms);
+            QTRY_COMPARE(ticks, tick);
+        }
+        QCOMPARE(timer->registrations(), 1);
+        QVERIFY(timer->armed());
+    }
+
+    // A wake more than an interval late catches up and is registered again for the next due
+    // tick; from the wake for that tick on, Qt repeats it once an interval again.
+    void aLateWakeIsRegisteredAgainForTheGrid()
+    {
+        QCOMPARE(timer->setEnabled(true), Status::ok);
+        clock.advance(250ms);  // ticks at 100 and 200 ms due, the third at 300 ms
+        QTRY_COMPARE(ticks, 2);
+        QTest::qWait(150);  // woken for 300 ms, the clock still at 250 ms: nothing due
+        QCOMPARE(ticks, 2);
+        const auto beforeTheTick = timer->registrations();
+        clock.advance(50ms);
+        QTRY_COMPARE(ticks, 3);
+        // The wake for 300 ms turns into one a tick every interval, then stays.
+        QTRY_COMPARE(timer->registrations(), beforeTheTick + 1);
+        for (int tick = 4; tick <= 6; ++tick) {
+            clock.advance(100ms);
+            QTRY_COMPARE(ticks, tick);
+        }
+        QCOMPARE(timer->registrations(), beforeTheTick + 1);
+    }
+
+    // Timers enabled together are due together: the first wake delivers both ticks, and the
+    // other's own wake, which comes next, finds nothing due and needs no new registration.
+    void timersDueTogetherKeepTheirRegistrations()
+    {
+        QtTimer other(TimerDesign{"KaosT", 100ms, false}, *queue);
+        int otherTicks = 0;
+        other.setTimerHandler([&otherTicks] { ++otherTicks; });
+        QCOMPARE(timer->setEnabled(true), Status::ok);
+        QCOMPARE(other.setEnabled(true), Status::ok);
+        for (int tick = 1; tick <= 4; ++tick) {
+            clock.advance(100ms);
+            QTRY_COMPARE(ticks, tick);
+            QTRY_COMPARE(otherTicks, tick);
+        }
+        QCOMPARE(timer->registrations(), 1);
+        QCOMPARE(other.registrations(), 1);
     }
 
     void failingTickEndsTheProgramAndTheTicks()

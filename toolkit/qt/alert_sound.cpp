@@ -38,8 +38,19 @@ std::optional<QByteArray> bellFile()
 
 void AlertSound::ContextRelease::operator()(ca_context* context) const { ca_context_destroy(context); }
 
-AlertSound::AlertSound() : file_(bellFile())
+AlertSound::AlertSound() = default;
+
+std::optional<bool> AlertSound::hasSoundServer() const
 {
+    if (!opened_)
+        return std::nullopt;
+    return context_ != nullptr;
+}
+
+void AlertSound::open()
+{
+    opened_ = true;
+    file_ = bellFile();
     ca_context* made = nullptr;
     if (ca_context_create(&made) != CA_SUCCESS)
         return;
@@ -55,6 +66,8 @@ AlertSound::~AlertSound() = default;
 
 void AlertSound::play()
 {
+    if (!opened_)
+        open();
     if (file_ && file_->isEmpty())
         return;
     // By file name alone: given an event id, libcanberra looks the sound up in the theme itself,

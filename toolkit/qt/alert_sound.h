@@ -15,8 +15,8 @@ namespace sayac::qt {
 // file is found here, and libcanberra streams it to the sound server.
 class AlertSound {
 public:
-    // Connects to the sound server and finds the theme's sound once, at start-up, so that a beep
-    // costs neither.
+    // Opens nothing yet: the sound library's driver and the sound server's client libraries
+    // take a good part of the program's memory and start-up, and many runs never beep.
     AlertSound();
     AlertSound(const AlertSound&) = delete;
     AlertSound& operator=(const AlertSound&) = delete;
@@ -24,13 +24,19 @@ public:
     AlertSound& operator=(AlertSound&&) = delete;
     ~AlertSound();
 
+    // The first beep connects to the sound server and finds the theme's sound, once; the later
+    // ones cost neither.
     void play();
-    bool hasSoundServer() const { return context_ != nullptr; }
+    // Whether the beeps go to the sound server; nullopt before the first beep has found out.
+    std::optional<bool> hasSoundServer() const;
 
 private:
+    void open();
+
     struct ContextRelease {
         void operator()(ca_context* context) const;
     };
+    bool opened_ = false;
     std::unique_ptr<ca_context, ContextRelease> context_;
     // nullopt: no sound file, the X bell stands in; empty: the theme turns the bell off.
     std::optional<QByteArray> file_;

@@ -2,25 +2,17 @@
 
 #include "to_qt.h"
 
-#include <QFontDatabase>
-
 #include <cmath>
 
 namespace sayac::qt {
 
-QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlikeInstalled)
-{
-    if (wantedInstalled || !lookAlikeInstalled)
-        return wanted;  // without either, fontconfig's substitute is the best there is
-    return QString::fromLatin1(lookAlikeFamily);
-}
-
 QFont chooseFont(const FontDesign& design)
 {
-    const QString wanted = toQString(design.family);
-    const QString family = chooseFamily(wanted, QFontDatabase::hasFamily(wanted),
-                                        QFontDatabase::hasFamily(QString::fromLatin1(lookAlikeFamily)));
-    QFont font(family);
+    // A list of families, which Qt resolves in order when the text is first drawn: asking
+    // beforehand which are installed would fill the font database before the window can show.
+    // Where neither is, Qt falls back to fontconfig's choice for the first.
+    QFont font;
+    font.setFamilies({toQString(design.family), QString::fromLatin1(lookAlikeFamily)});
     font.setPixelSize(static_cast<int>(std::lround(design.points * 96.0 / 72.0)));
     font.setWeight(static_cast<QFont::Weight>(design.weight));
     font.setItalic(false);

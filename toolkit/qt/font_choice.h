@@ -4,18 +4,16 @@
 #include "toolkit/toolkit.h"
 
 #include <QFont>
-#include <QString>
 
 namespace sayac::qt {
 
 // The stand-in for the design's face where it is not installed: Debian's look-alike.
 inline constexpr const char* lookAlikeFamily = standInFamily;
 
-// The family drawn for a design's family, given which families the system has.
-QString chooseFamily(const QString& wanted, bool wantedInstalled, bool lookAlikeInstalled);
-
-// The design's font. Its size is fixed in pixels (points at 96 dots per inch), like the layout
-// in twips, so text and labels keep their proportions at any screen resolution.
+// The design's font: its face where installed, else the look-alike where installed, else what
+// fontconfig puts in place of the design's face. Its size is fixed in pixels (points at 96 dots
+// per inch), like the layout in twips, so text and labels keep their proportions at any screen
+// resolution.
 QFont chooseFont(const FontDesign& design);
 
 }  // namespace sayac::qt

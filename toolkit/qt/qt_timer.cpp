@@ -37,16 +37,18 @@ void TickQueue::deliverDue()
     // A handler may have disabled timers, enabled others or ended the program.
     for (QtTimer* timer : timers_)
         if (timer->schedule_.enabled())
-            timer->arm();
+            timer->keepOnGrid(now);
 }
 
 QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue)
     : name_(design.name), queue_(queue), schedule_(design.interval)
 {
     queue_.add(*this);
-    wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake_, &QTimer::timeout, &wake_, [this] { queue_.deliverDue(); });
+    QObject::connect(&wake_, &QTimer::timeout, &wake_, [this] {
+        woke(queue_.clock().now());
+        queue_.deliverDue();
+    });
     if (design.enabled)
         (void)setEnabled(true);
 }
@@ -63,8 +65,48 @@ Status QtTimer::setEnabled(bool enabled)
     } else {
         schedule_.disable();
         wake_.stop();
+        wakeFor_.reset();
     }
     return Status::ok;
+}
+
+void QtTimer::woke(TickSchedule::TimePoint now)
+{
+    if (!wakeFor_)
+        return;
+    const std::chrono::milliseconds interval = schedule_.interval();
+    // An interval or more late: Qt has either moved its grid to this moment or may have; the
+    // next wake is unknown until it is registered again.
+    if (now - *wakeFor_ >= interval) {
+        wakeFor_.reset();
+        return;
+    }
+    *wakeFor_ += interval;
+    // The first wake of a registration for a tick less than an interval away: from here on
+    // once an interval, counted from this wake, which came at or just after its tick.
+    if (wake_.intervalAsDuration() != interval) {
+        wake_.setInterval(interval);
+        ++registrations_;
+    }
+}
+
+void QtTimer::keepOnGrid(TickSchedule::TimePoint now)
+{
+    if (queue_.gate().ended()) {
+        wake_.stop();
+        wakeFor_.reset();
+        return;
+    }
+    const auto due = schedule_.nextDue();
+    if (due && wakeFor_ && wake_.isActive()) {
+        if (*due == *wakeFor_)
+            return;
+        // Another timer's wake delivered this one's tick just before its own wake, which is
+        // still to come and then goes on to the next tick.
+        if (*wakeFor_ <= now && *due == *wakeFor_ + schedule_.interval())
+            return;
+    }
+    arm();
 }
 
 void QtTimer::arm()
@@ -72,9 +114,12 @@ void QtTimer::arm()
     const auto wait = schedule_.waitUntilNext(queue_.clock().now());
     if (!wait || queue_.gate().ended()) {
         wake_.stop();
+        wakeFor_.reset();
         return;
     }
+    wakeFor_ = schedule_.nextDue();
     wake_.start(*wait);
+    ++registrations_;
 }
 
 }  // namespace sayac::qt

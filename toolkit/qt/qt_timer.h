@@ -6,6 +6,9 @@
 
 #include <QTimer>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ public:
 
     void add(QtTimer& timer) { timers_.push_back(&timer); }
     void remove(const QtTimer& timer);
-    // Delivers the ticks due at now, then arms every timer for its next one.
+    // Delivers the ticks due at now, then makes sure every timer wakes for its next one.
     void deliverDue();
 
     const Clock& clock() const { return clock_; }
@@ -37,9 +40,12 @@ private:
     std::vector<QtTimer*> timers_;
 };
 
-// The seam's timer. Its ticks follow the tick schedule's grid: one precise single-shot QTimer
-// is armed for the next due tick and re-armed after it, so a late wake never shifts the later
-// ticks; a disabled timer has nothing armed.
+// The seam's timer. Its ticks follow the tick schedule's grid: one precise repeating QTimer,
+// whose timeouts Qt keeps on a grid of its own, wakes it once an interval. Registering a timer
+// with the event loop costs more than the tick it wakes for, so the wake is re-registered only
+// when it has left the schedule's grid: when a wake came an interval or more late (Qt then
+// restarts its grid from that moment), the schedule dropped a backlog, or the clock disagrees.
+// A late wake never shifts the later ticks; a disabled timer has nothing armed.
 class QtTimer final : public Timer {
 public:
     // One of the queue's timers; the queue outlives it.
@@ -58,16 +64,26 @@ public:
 
     // Whether a wake-up is armed.
     bool armed() const { return wake_.isActive(); }
+    // How often the wake has been registered with the event loop since the timer was made.
+    std::int64_t registrations() const { return registrations_; }
 
 private:
     friend class TickQueue;
 
+    // Qt woke this timer at now: which due tick its next timeout is for.
+    void woke(TickSchedule::TimePoint now);
+    // After a delivery at now: re-registers the wake unless Qt already wakes it for its next tick.
+    void keepOnGrid(TickSchedule::TimePoint now);
+    // Registers a wake for the next due tick, from which Qt goes on once an interval.
     void arm();
 
     std::string name_;
     TickQueue& queue_;
     TickSchedule schedule_;
     QTimer wake_;
+    // The due tick the wake's next timeout is for; nullopt when that is not known.
+    std::optional<TickSchedule::TimePoint> wakeFor_;
+    std::int64_t registrations_ = 0;
     EventHandler tick_;
 };
 
