@@ -54,3 +54,10 @@ ensure_packages() {
 # What every build needs; Google Benchmark for bench/core_bench.
 # shellcheck disable=SC2034  # used by the scripts that source this
 SAYAC_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+# What the Linux program builds with, and what it loads at run time.
+# shellcheck disable=SC2034
+SAYAC_QT_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev
+    libxcb-keysyms1-dev libcanberra-pulse sound-theme-freedesktop fonts-comic-neue)
+# The cross compiler of the Windows program.
+# shellcheck disable=SC2034
+SAYAC_MINGW_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686)
