@@ -29,8 +29,10 @@ sayac_apt_update() {
 
 ensure_i386() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        local what="enable the i386 architecture (dpkg --add-architecture i386)"
+        sayac_as_root "$what" true
         echo "==> enabling Debian's i386 architecture (for wine32)"
-        sayac_as_root "enable the i386 architecture (dpkg --add-architecture i386)" dpkg --add-architecture i386
+        sayac_as_root "$what" dpkg --add-architecture i386
         sayac_apt_updated=""
     fi
 }
@@ -45,6 +47,7 @@ ensure_packages() {
     done
     if [ "${#missing[@]}" -gt 0 ]; then
         local what="install ${missing[*]} (apt-get install ${missing[*]})"
+        sayac_as_root "$what" true
         echo "==> installing: ${missing[*]}"
         sayac_apt_update "$what"
         sayac_as_root "$what" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
