@@ -13,8 +13,9 @@ cd "$(dirname "$0")/.."
 package_with() {
     local platform=$1 pattern=$2
     echo "==> package: $platform" >&2
+    local log
     rm -f build/"$platform"/$pattern
-    cmake --workflow --preset "$platform-package" >/dev/null
+    log=$(cmake --workflow --preset "$platform-package" 2>&1) || { echo "$log" >&2; return 1; }
     ls build/"$platform"/$pattern
 }
 
