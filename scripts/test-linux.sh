@@ -35,8 +35,8 @@ for file in "${expected[@]}"; do
 done
 file -b "$stage/usr/bin/sayacomanya" | grep -q ', stripped' || { echo "cmake --install left the program unstripped"; exit 1; }
 desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
-deb=$(scripts/package.sh linux | tail -1)
-deb=${deb# }
+scripts/package.sh linux >/dev/null
+deb=$(ls build/linux/sayacomanya_*.deb)
 listing=$(dpkg-deb -c "$deb")
 for file in "${expected[@]}"; do
     grep -q "\./$file\$" <<<"$listing" || { echo "$deb lacks $file"; exit 1; }
