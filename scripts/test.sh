@@ -8,7 +8,8 @@
 #                          (relative to the top of the tree), under the names docs/screenshots/
 #                          uses: linux-start.png, linux-running.png, linux-stopped.png (the client
 #                          area) and windows-start.png, windows-running.png, windows-stopped.png
-#                          (the window with its frame). SAYAC_SCREENSHOTS=docs/screenshots
+#                          (the window with its frame), and fresh-root.png (the installed
+#                          program in a fresh Debian root). SAYAC_SCREENSHOTS=docs/screenshots
 #                          refreshes the README's pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
