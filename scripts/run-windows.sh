@@ -12,7 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 ensure_i386
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_MINGW_PACKAGES[@]}" wine wine32
 cmake --workflow --preset windows-program
 # Skips the offers to install .NET and the browser engine when Wine makes a new prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"

@@ -12,8 +12,6 @@ fi
 # On Wayland without XWayland the program runs natively, on Qt's wayland plugin.
 native_wayland=()
 if [ -z "${DISPLAY:-}" ]; then native_wayland=(qt6-wayland); fi
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${native_wayland[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
-    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" "${native_wayland[@]}"
 cmake --workflow --preset linux-program
 exec build/linux/app/qt/sayacomanya "$@"

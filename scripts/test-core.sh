@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the C++ sources' format, builds the portable core with warnings as errors and again
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds; builds
+# the benchmarks in bench/ (preset dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -14,3 +15,9 @@ for preset in ci asan; do
     echo "==> core: $preset"
     cmake --workflow --preset "$preset"
 done
+
+# What the README's benchmark commands run: the scenario printer and the core's benchmark, debug
+# like the rest of `dev`; built alone, without the tests that ci already ran.
+echo "==> core: the benchmarks (dev)"
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target scenario_printer core_bench

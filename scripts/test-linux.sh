@@ -9,10 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
-    dpkg-dev file desktop-file-utils \
-    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue \
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" \
+    dpkg-dev file desktop-file-utils lintian \
     xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
 
 echo "==> linux: build and unit tests"
@@ -27,20 +25,32 @@ echo "==> linux: install and package"
 stage=$(mktemp -d /tmp/sayac-install.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
-expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop)
+expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
+    usr/share/doc/sayacomanya/copyright usr/share/doc/sayacomanya/changelog.gz)
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/sayacomanya.png")
 done
 for file in "${expected[@]}"; do
     [ -e "$stage/$file" ] || { echo "cmake --install left out $file"; exit 1; }
 done
+file -b "$stage/usr/bin/sayacomanya" | grep -q ', stripped' || { echo "cmake --install left the program unstripped"; exit 1; }
 desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
-(cd build/linux && rm -f sayacomanya_*.deb && cpack -G DEB >/dev/null)
+scripts/package.sh linux >/dev/null
 deb=$(ls build/linux/sayacomanya_*.deb)
 listing=$(dpkg-deb -c "$deb")
 for file in "${expected[@]}"; do
     grep -q "\./$file\$" <<<"$listing" || { echo "$deb lacks $file"; exit 1; }
 done
+dpkg-deb -x "$deb" "$stage/deb"
+cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
+# The one tag left: the desktop entry has no Keywords line (an info-level hint).
+lint_status=0
+lint=$(lintian --fail-on error,warning,info --suppress-tags desktop-entry-lacks-keywords-entry "$deb" 2>&1) || lint_status=$?
+if [ "$lint_status" -ne 0 ]; then
+    echo "lintian finds fault with $deb:"
+    grep -v '^running with root privileges' <<<"$lint"
+    exit 1
+fi
 echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 echo "==> linux: end to end"
