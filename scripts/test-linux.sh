@@ -43,9 +43,9 @@ for file in "${expected[@]}"; do
 done
 dpkg-deb -x "$deb" "$stage/deb"
 cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
-# The one tag left: the desktop entry has no Keywords line (an info-level hint).
+# lintian finds nothing, down to its hints (info).
 lint_status=0
-lint=$(lintian --fail-on error,warning,info --suppress-tags desktop-entry-lacks-keywords-entry "$deb" 2>&1) || lint_status=$?
+lint=$(lintian --fail-on error,warning,info "$deb" 2>&1) || lint_status=$?
 if [ "$lint_status" -ne 0 ]; then
     echo "lintian finds fault with $deb:"
     grep -v '^running with root privileges' <<<"$lint"

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 ensure_i386
 # fonts-comic-neue: the stand-in the program draws under Wine, which has no design face.
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 \
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 \
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file fonts-comic-neue
 
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
