@@ -282,13 +282,14 @@ void Win32Window::onTimer(UINT_PTR id)
         timer.halt();
         return;
     }
-    if (timer.takeDueTick())
-        dispatch(timer.tickHandler());
-    if (exitStatus_)
-        return;
-    // WM_TIMER repeats until killed or set again: this is what makes it one-shot.
-    if (timer.rearm() == Status::failed)
+    const bool due = timer.takeDueTick();
+    // Before the handler, so that the time it takes does not move the platform timer's phase.
+    if (timer.keepOnGrid() == Status::failed) {
         endProgram(RuntimeError(ErrorCode::toolkitFailure, std::string(timer.name()) + ".Enabled yazma"));
+        return;
+    }
+    if (due)
+        dispatch(timer.tickHandler());
 }
 
 void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
