@@ -247,47 +247,57 @@ struct Decimal {
 
 bool isDigit(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
+// Digits from at on, as many as there are: leading zeros dropped, each after the point a tenth.
+void readDigits(std::string_view text, std::size_t& at, bool fraction, Decimal& number)
+{
+    for (; isDigit(text, at); ++at) {
+        if (fraction)
+            --number.exponent;
+        if (!number.digits.empty() || text[at] != '0')
+            number.digits += text[at];
+    }
+}
+
+// An exponent at at, when there is one: "e" or "E", an optional sign and digits. An "e" without
+// digits after it is not part of the number.
+void readExponent(std::string_view text, std::size_t& at, Decimal& number)
+{
+    constexpr std::int64_t limit = 1'000'000'000;  // far past every finite double's
+    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E'))
+        return;
+    std::size_t next = at + 1;
+    const bool negative = next < text.size() && text[next] == '-';
+    if (next < text.size() && (text[next] == '-' || text[next] == '+'))
+        ++next;
+    if (!isDigit(text, next))
+        return;
+    std::int64_t value = 0;
+    for (at = next; isDigit(text, at); ++at)
+        value = std::min(value * 10 + (text[at] - '0'), limit);
+    number.exponent += negative ? -value : value;
+}
+
 // The number at the start of the text: an optional "-", digits with an optional point, and an
 // optional exponent; nullopt when the text starts with none.
 std::optional<Decimal> readDecimal(std::string_view text)
 {
-    constexpr std::int64_t exponentLimit = 1'000'000'000;  // far past every finite double's
     Decimal number;
     std::size_t at = 0;
     if (at < text.size() && text[at] == '-') {
         number.negative = true;
         ++at;
     }
-    bool anyDigit = false;
-    const auto readDigits = [&](bool fraction) {
-        for (; isDigit(text, at); ++at) {
-            anyDigit = true;
-            if (fraction)
-                --number.exponent;
-            if (!number.digits.empty() || text[at] != '0')
-                number.digits += text[at];
-        }
-    };
-    readDigits(false);
+    const std::size_t start = at;
+    readDigits(text, at, false, number);
+    bool anyDigit = at > start;
     if (at < text.size() && text[at] == '.') {
-        ++at;
-        readDigits(true);
+        const std::size_t fraction = ++at;
+        readDigits(text, at, true, number);
+        anyDigit = anyDigit || at > fraction;
     }
     if (!anyDigit)
         return std::nullopt;
-    // An "e" without digits after it is not part of the number.
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        std::size_t next = at + 1;
-        const bool negativeExponent = next < text.size() && text[next] == '-';
-        if (next < text.size() && (text[next] == '-' || text[next] == '+'))
-            ++next;
-        if (isDigit(text, next)) {
-            std::int64_t value = 0;
-            for (at = next; isDigit(text, at); ++at)
-                value = std::min(value * 10 + (text[at] - '0'), exponentLimit);
-            number.exponent += negativeExponent ? -value : value;
-        }
-    }
+    readExponent(text, at, number);
     number.length = at;
     while (!number.digits.empty() && number.digits.back() == '0') {
         number.digits.pop_back();
@@ -363,7 +373,7 @@ std::string shortestDigits(double magnitude, Binary binary, std::int64_t& expone
         const std::string_view rest = std::string_view(digits).substr(length);
         std::string up = nextUp(down);
         const int past = rest.empty() ? -1 : rest[0] - '5';
-        const bool beyondHalf = past > 0 || (past == 0 && rest.find_first_not_of('0', 1) != rest.npos);
+        const bool beyondHalf = past > 0 || (past == 0 && rest.find_first_not_of('0', 1) != std::string_view::npos);
         const bool halfway = past == 0 && !beyondHalf;
         const bool upIsNearer = beyondHalf || (halfway && (down.back() - '0') % 2 != 0);
         Candidates found{{upIsNearer ? up : down, upIsNearer ? down : up},

@@ -14,56 +14,54 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string_view>
 
 namespace {
 
-// A container's complaint: its message, formatted as the library formats it (%s, %zu and %%).
+// A container's complaint, its message formatted as the library formats it (%s, %zu and %%).
 class LibraryError final : public std::exception {
 public:
-    LibraryError(const char* format, va_list arguments) noexcept
+    explicit LibraryError(std::string_view message) noexcept { append(message); }
+    LibraryError(const char* format, va_list& arguments) noexcept
     {
-        std::size_t used = 0;
-        const auto put = [&](char c) {
-            if (used + 1 < text_.size())
-                text_[used++] = c;
-        };
         for (const char* at = format; *at; ++at) {
-            if (*at != '%') {
-                put(*at);
-            } else if (at[1] == 's') {
-                for (const char* s = va_arg(arguments, const char*); *s; ++s)
-                    put(*s);
-                ++at;
-            } else if (at[1] == 'z' && at[2] == 'u') {
-                std::array<char, 24> digits{};
-                std::size_t count = 0;
-                for (std::size_t value = va_arg(arguments, std::size_t); count == 0 || value != 0; value /= 10)
-                    digits[count++] = static_cast<char>('0' + value % 10);
-                while (count)
-                    put(digits[--count]);
+            const std::string_view rest(at);
+            if (rest.starts_with("%s")) {
+                append(va_arg(arguments, const char*));
+                at += 1;
+            } else if (rest.starts_with("%zu")) {
+                appendNumber(va_arg(arguments, std::size_t));
                 at += 2;
             } else {
-                put('%');
-                if (at[1] == '%')
-                    ++at;
+                append(rest.substr(0, 1));
+                at += rest.starts_with("%%") ? 1 : 0;
             }
         }
-        text_[used] = '\0';
     }
     const char* what() const noexcept override { return text_.data(); }
 
 private:
-    std::array<char, 512> text_{};
-};
+    void append(std::string_view part) noexcept
+    {
+        for (const char c : part)
+            if (used_ + 1 < text_.size())
+                text_[used_++] = c;
+    }
+    void appendNumber(std::size_t value) noexcept
+    {
+        std::array<char, 24> digits{};
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count != 0)
+            append(std::string_view(&digits[--count], 1));
+    }
 
-[[noreturn]] void raise(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    LibraryError error(format, arguments);
-    va_end(arguments);
-    throw error;
-}
+    std::array<char, 512> text_{};
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -78,13 +76,13 @@ namespace std {
 
 void __throw_bad_alloc() { throw bad_alloc(); }
 void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_length_error(const char* what) { raise("%s", what); }
-void __throw_logic_error(const char* what) { raise("%s", what); }
+void __throw_length_error(const char* what) { throw LibraryError(what); }
+void __throw_logic_error(const char* what) { throw LibraryError(what); }
 void __throw_out_of_range_fmt(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    LibraryError error(format, arguments);
+    const LibraryError error(format, arguments);
     va_end(arguments);
     throw error;
 }
