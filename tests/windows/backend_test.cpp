@@ -458,6 +458,53 @@ void aClickIsAPressAndAReleaseOverTheLabel()
     }
 }
 
+// A background change repaints the window and the labels that show its colour at once and
+// completely, in what their own repaints would draw: nothing is left for WM_PAINT, a label with a
+// background of its own keeps it, a hidden label's place shows the window's colour.
+void aBackgroundChangeRepaintsInOneGo()
+{
+    const sayac::Colour black{0x000000};
+    const sayac::Colour lightBlue{0xFF8080};
+    const sayac::Colour green{0x00FF00};
+    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0};
+    sayac::SteadyClock clock;
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
+    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
+    auto* plain = static_cast<sayac::win32::Win32Label*>(
+        window.addLabel({"KaosD", "44", sayac::Colour{0x00FFFF}, std::nullopt, {120, 120, 1215, 735}, true, font}));
+    auto* own = static_cast<sayac::win32::Win32Label*>(
+        window.addLabel({"DepremB", "D", sayac::Colour{0xFFFF00}, green, {1440, 120, 1215, 735}, true, font}));
+    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(
+        {"DirencD", "299", sayac::Colour{0x00FFFF}, std::nullopt, {2760, 120, 1215, 735}, false, font}));
+    expect(plain && own && hidden, "a window with three labels");
+    if (!plain || !own || !hidden)
+        return;
+    const HWND form = reinterpret_cast<HWND>(*window.handle());
+    window.show(SW_SHOWNA);
+    ::UpdateWindow(form);
+    expect(window.setBackground(lightBlue) == sayac::Status::ok, "the background is set");
+    RECT pending{};
+    expect(!::GetUpdateRect(form, &pending, FALSE), "nothing of the window is left to repaint");
+    expect(!::GetUpdateRect(plain->hwnd(), &pending, FALSE), "nor of the label that shows its colour");
+    const sayac::win32::WindowDc dc(form);
+    const auto pixelAt = [&](HWND control, int x, int y) {
+        POINT point{x, y};
+        ::MapWindowPoints(control, form, &point, 1);
+        return ::GetPixel(dc.get(), point.x, point.y);
+    };
+    RECT label{};
+    ::GetClientRect(plain->hwnd(), &label);
+    expect(pixelAt(plain->hwnd(), 1, 1) == lightBlue.value, "the label's corner shows the new colour");
+    bool text = false;
+    for (int y = 0; y < label.bottom && !text; ++y)
+        for (int x = 0; x < label.right && !text; ++x)
+            text = pixelAt(plain->hwnd(), x, y) != lightBlue.value;
+    expect(text, "and its text is drawn over it");
+    expect(pixelAt(own->hwnd(), 1, 1) == green.value, "a label with its own background keeps it");
+    expect(pixelAt(hidden->hwnd(), 1, 1) == lightBlue.value, "a hidden label's place shows the new colour");
+    expect(pixelAt(form, 2, 2) == lightBlue.value, "and so does the window between the labels");
+}
+
 // The conversions are exact by hand; here they run on the x87 unit the program runs on, which
 // rounds in extended precision, and must still write and read what the standard library does.
 void countTextsAgreeWithTheStandardLibrary()
@@ -606,6 +653,7 @@ int main()
     theSwitchIsOneWholeArgument();
     hotkeysAreHeldAndGivenBack();
     aClickIsAPressAndAReleaseOverTheLabel();
+    aBackgroundChangeRepaintsInOneGo();
     countTextsAgreeWithTheStandardLibrary();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
