@@ -16,7 +16,7 @@ std::string_view summaryOf(ErrorCode code)
 }
 
 RuntimeError::RuntimeError(ErrorCode code, std::string detail)
-    : std::runtime_error(std::string(summaryOf(code)) + ": " + detail), code_(code), detail_(std::move(detail))
+    : code_(code), detail_(std::move(detail)), message_(std::string(summaryOf(code)) + ": " + detail_)
 {
 }
 

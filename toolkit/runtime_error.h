@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -17,10 +17,14 @@ enum class ErrorCode : int {
 };
 
 // Raised by a failing step; no handler traps it. The event dispatch reports it and ends the program.
-class RuntimeError : public std::runtime_error {
+// A plain std::exception: std::runtime_error would keep its message in the library's older string
+// implementation, which the statically linked Windows program would then carry as well.
+class RuntimeError : public std::exception {
 public:
     RuntimeError(ErrorCode code, std::string detail);
 
+    // The summary and the detail: "Taşma: çıkarma".
+    const char* what() const noexcept override { return message_.c_str(); }
     ErrorCode code() const { return code_; }
     int number() const { return static_cast<int>(code_); }
     // What went wrong in the user's language, without the detail.
@@ -33,6 +37,7 @@ public:
 private:
     ErrorCode code_;
     std::string detail_;
+    std::string message_;
 };
 
 std::string_view summaryOf(ErrorCode code);

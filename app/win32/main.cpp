@@ -6,9 +6,9 @@
 #include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "toolkit/event_dispatch.h"
-#include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
 #include "toolkit/win32/error_box.h"
+#include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
 
@@ -16,7 +16,7 @@
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     using namespace sayac;
-    SteadyClock clock;
+    win32::PerformanceClock clock;
     win32::Win32Host host;
     int status = 0;
     // Whatever escapes making or running the window ends the program as a failing event does.

@@ -3,8 +3,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(SAYAC_MINGW_PREFIX i686-w64-mingw32)
-# The POSIX-threads flavour when there is one: std::thread-capable and the same ABI either way.
-find_program(CMAKE_CXX_COMPILER NAMES ${SAYAC_MINGW_PREFIX}-g++-posix ${SAYAC_MINGW_PREFIX}-g++ REQUIRED)
+# The Win32-threads flavour when there is one: the program has one thread, and the POSIX flavour
+# brings its threads library into the executable. This flavour's std::chrono::steady_clock reads
+# the wall clock, so the program reads the performance counter itself (toolkit/win32/
+# performance_clock.h).
+find_program(CMAKE_CXX_COMPILER NAMES ${SAYAC_MINGW_PREFIX}-g++-win32 ${SAYAC_MINGW_PREFIX}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${SAYAC_MINGW_PREFIX}-windres REQUIRED)
 set(CMAKE_C_COMPILER ${SAYAC_MINGW_PREFIX}-gcc)
 

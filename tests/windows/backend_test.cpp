@@ -1,21 +1,31 @@
 // Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
-// be held against the system's own MulDiv and the labels and hotkeys against user32.
+// be held against the system's own MulDiv and the labels and hotkeys against user32, and the
+// count texts against the standard library on the program's own floating-point unit.
 
+#include "toolkit/conversions.h"
+#include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
 #include "toolkit/win32/dpi_scale.h"
 #include "toolkit/win32/hotkey.h"
+#include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/placement.h"
 #include "toolkit/win32/utf16.h"
 #include "toolkit/win32/win32_api.h"
 #include "toolkit/win32/win32_label.h"
+#include "toolkit/win32/win32_timer.h"
 #include "toolkit/win32/win32_window.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -448,6 +458,185 @@ void aClickIsAPressAndAReleaseOverTheLabel()
     }
 }
 
+// A background change repaints the window and the labels that show its colour at once and
+// completely, in what their own repaints would draw: nothing is left for WM_PAINT, a label with a
+// background of its own keeps it, a hidden label's place shows the window's colour.
+void aBackgroundChangeRepaintsInOneGo()
+{
+    const sayac::Colour black{0x000000};
+    const sayac::Colour lightBlue{0xFF8080};
+    const sayac::Colour green{0x00FF00};
+    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0};
+    sayac::SteadyClock clock;
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
+    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
+    auto* plain = static_cast<sayac::win32::Win32Label*>(
+        window.addLabel({"KaosD", "44", sayac::Colour{0x00FFFF}, std::nullopt, {120, 120, 1215, 735}, true, font}));
+    auto* own = static_cast<sayac::win32::Win32Label*>(
+        window.addLabel({"DepremB", "D", sayac::Colour{0xFFFF00}, green, {1440, 120, 1215, 735}, true, font}));
+    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(
+        {"DirencD", "299", sayac::Colour{0x00FFFF}, std::nullopt, {2760, 120, 1215, 735}, false, font}));
+    expect(plain && own && hidden, "a window with three labels");
+    if (!plain || !own || !hidden)
+        return;
+    const HWND form = reinterpret_cast<HWND>(*window.handle());
+    window.show(SW_SHOWNA);
+    ::UpdateWindow(form);
+    expect(window.setBackground(lightBlue) == sayac::Status::ok, "the background is set");
+    RECT pending{};
+    expect(!::GetUpdateRect(form, &pending, FALSE), "nothing of the window is left to repaint");
+    expect(!::GetUpdateRect(plain->hwnd(), &pending, FALSE), "nor of the label that shows its colour");
+    const sayac::win32::WindowDc dc(form);
+    const auto pixelAt = [&](HWND control, int x, int y) {
+        POINT point{x, y};
+        ::MapWindowPoints(control, form, &point, 1);
+        return ::GetPixel(dc.get(), point.x, point.y);
+    };
+    RECT label{};
+    ::GetClientRect(plain->hwnd(), &label);
+    expect(pixelAt(plain->hwnd(), 1, 1) == lightBlue.value, "the label's corner shows the new colour");
+    bool text = false;
+    for (int y = 0; y < label.bottom && !text; ++y)
+        for (int x = 0; x < label.right && !text; ++x)
+            text = pixelAt(plain->hwnd(), x, y) != lightBlue.value;
+    expect(text, "and its text is drawn over it");
+    expect(pixelAt(own->hwnd(), 1, 1) == green.value, "a label with its own background keeps it");
+    expect(pixelAt(hidden->hwnd(), 1, 1) == lightBlue.value, "a hidden label's place shows the new colour");
+    expect(pixelAt(form, 2, 2) == lightBlue.value, "and so does the window between the labels");
+}
+
+// The conversions are exact by hand; here they run on the x87 unit the program runs on, which
+// rounds in extended precision, and must still write and read what the standard library does.
+void countTextsAgreeWithTheStandardLibrary()
+{
+    std::vector<double> values{0.0,
+                               DBL_TRUE_MIN,
+                               DBL_MIN,
+                               DBL_MAX,
+                               0.1,
+                               0.3,
+                               2.5,
+                               1.0 / 3,
+                               1e22,
+                               1e23,
+                               4503599627370495.5,
+                               9007199254740993.0,
+                               2.2250738585072009e-308,
+                               -1,
+                               38,
+                               299};
+    std::mt19937_64 bits(20261218);
+    while (values.size() < 400) {
+        const double value = std::bit_cast<double>(bits());
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    for (const double value : values) {
+        std::string library(400, '\0');
+        const auto end =
+            std::to_chars(library.data(), library.data() + library.size(), value + 0.0, std::chars_format::fixed).ptr;
+        library.resize(static_cast<std::size_t>(end - library.data()));
+        const std::string own = sayac::NumberToText(value);
+        expect(own == library, "NumberToText: " + own + " for " + library);
+        double read = 0;
+        std::from_chars(library.data(), library.data() + library.size(), read);
+        const double ownRead = sayac::TextToNumber(library);
+        expect(std::bit_cast<std::uint64_t>(ownRead) == std::bit_cast<std::uint64_t>(read), "TextToNumber: " + library);
+    }
+    // Halfway between two doubles, and a hair either side: rounding decided by the last digit.
+    const struct {
+        const char* text;
+        double value;
+    } halfway[] = {
+        {"9007199254740993", 9007199254740992.0},
+        {"9007199254740993.0000000000000000001", 9007199254740994.0},
+        {"9007199254740995", 9007199254740996.0},
+    };
+    for (const auto& c : halfway)
+        expect(sayac::TextToNumber(c.text) == c.value, std::string("halfway: ") + c.text);
+}
+
+// The tick clock reads the performance counter: it never goes back, and it runs at the rate of
+// the system's own waits (a unit wrong by a thousand would be far outside these bounds).
+void thePerformanceClockRunsForward()
+{
+    const sayac::win32::PerformanceClock clock;
+    auto previous = clock.now();
+    bool forward = true;
+    for (int i = 0; i < 10000; ++i) {
+        const auto now = clock.now();
+        forward = forward && now >= previous;
+        previous = now;
+    }
+    expect(forward, "the performance clock never goes back");
+    const auto before = clock.now();
+    ::Sleep(200);
+    const auto slept = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - before);
+    expect(slept >= std::chrono::milliseconds(150) && slept < std::chrono::seconds(20),
+           "200 ms of Sleep on the performance clock: " + std::to_string(slept.count()) + " ms");
+}
+
+class ManualClock final : public sayac::Clock {
+public:
+    TimePoint now() const override { return now_; }
+    void set(std::chrono::microseconds sinceStart) { now_ = TimePoint(sinceStart); }
+
+private:
+    TimePoint now_{};
+};
+
+// The platform timer repeats with the interval and is set again only when a tick comes off the
+// grid: WM_TIMERs arrive at the given moments on a clock the test holds.
+void theTimerIsSetOnlyWhenItLeavesTheGrid()
+{
+    using std::chrono::milliseconds;
+    using namespace std::chrono_literals;
+    struct Step {
+        const char* what;
+        std::chrono::microseconds at;  // a WM_TIMER arrives
+        bool tick;
+        milliseconds armed;  // what the platform timer repeats with afterwards
+        int settings;        // how often it was set by then
+    };
+    const Step steps[] = {
+        {"on time", 100'300us, true, 100ms, 1},
+        {"late within the tolerance", 203'500us, true, 100ms, 1},
+        {"late past the tolerance: set for the next due tick", 310'000us, true, 90ms, 2},
+        {"on time again: the interval back", 400'200us, true, 100ms, 3},
+        {"and left alone", 500'400us, true, 100ms, 3},
+        {"early: nothing due, set for the due tick", 550'000us, false, 50ms, 4},
+        {"the due tick", 600'100us, true, 100ms, 5},
+        {"the thread held for five ticks: the next overdue at once", 1'150'000us, true,
+         milliseconds(USER_TIMER_MINIMUM), 6},
+    };
+    const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"timer", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                              nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    expect(window != nullptr, "a window for the timer");
+    if (!window)
+        return;
+    ManualClock clock;
+    sayac::win32::Win32Timer timer(window.get(), 7, {"Esit", 100ms, false}, clock);
+    expect(timer.settings() == 0 && timer.armedDelay() == 0ms, "a timer made off sets nothing");
+    expect(timer.setEnabled(true) == sayac::Status::ok && timer.armedDelay() == 100ms && timer.settings() == 1,
+           "enabling sets it to repeat with the interval");
+    for (const Step& step : steps) {
+        clock.set(step.at);
+        const bool tick = timer.takeDueTick();
+        expect(timer.keepOnGrid() == sayac::Status::ok, std::string("kept on the grid: ") + step.what);
+        expect(tick == step.tick, std::string("a tick: ") + step.what);
+        expect(timer.armedDelay() == step.armed && timer.settings() == step.settings,
+               std::string(step.what) + ": repeats with " + std::to_string(timer.armedDelay().count()) + " ms, set " +
+                   std::to_string(timer.settings()) + " times");
+    }
+    const int settings = timer.settings();
+    expect(timer.setEnabled(true) == sayac::Status::ok && timer.settings() == settings,
+           "enabling a running timer leaves the platform timer alone");
+    expect(timer.setEnabled(false) == sayac::Status::ok && timer.armedDelay() == 0ms, "disabling kills it");
+    MSG pending;
+    while (::PeekMessageW(&pending, window.get(), WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+}
+
 }  // namespace
 
 int main()
@@ -464,6 +653,10 @@ int main()
     theSwitchIsOneWholeArgument();
     hotkeysAreHeldAndGivenBack();
     aClickIsAPressAndAReleaseOverTheLabel();
+    aBackgroundChangeRepaintsInOneGo();
+    countTextsAgreeWithTheStandardLibrary();
+    thePerformanceClockRunsForward();
+    theTimerIsSetOnlyWhenItLeavesTheGrid();
     std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
     return failures ? 1 : 0;
 }

@@ -1,19 +1,26 @@
 #pragma once
 
-// A timer on the shared tick schedule. The platform timer is a one-shot in effect: it is
-// armed for the next due tick and, after every WM_TIMER, armed again or killed, so lateness
-// never accumulates and a stopped timer leaves nothing scheduled.
+// A timer on the shared tick schedule. The platform timer repeats with the timer's interval
+// from the moment it is enabled; Wine counts each expiry from the one before, so the platform
+// timer stays on the grid by itself and costs no call to the window server per tick. It is set
+// again only when a tick comes off the grid: late past a tolerance (a busy thread, or Windows,
+// which counts from when it noticed the expiry, in steps of its clock tick), or early. A
+// stopped timer leaves nothing scheduled.
 
 #include "toolkit/tick_schedule.h"
 #include "toolkit/toolkit.h"
 #include "win32_api.h"
 
+#include <chrono>
 #include <string>
 
 namespace sayac::win32 {
 
 class Win32Timer final : public Timer {
 public:
+    // How late a tick may come and still count as on the grid.
+    static constexpr std::chrono::milliseconds tolerance{4};
+
     Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, const Clock& clock);
     ~Win32Timer() override;
     Win32Timer(const Win32Timer&) = delete;
@@ -29,18 +36,31 @@ public:
     const EventHandler& tickHandler() const { return tick_; }
     // On WM_TIMER: whether a tick is due now, which then counts as delivered.
     bool takeDueTick();
-    // Arms the platform timer for the next due tick, or kills it when there is none.
-    Status rearm();
+    // After takeDueTick: leaves the platform timer alone while it keeps the grid, or sets it for
+    // the next due tick; kills it when none is coming.
+    Status keepOnGrid();
     // Kills the platform timer and leaves the schedule alone: the program is ending.
     void halt();
 
+    // What the platform timer repeats with (zero while killed), and how often it was set: each
+    // setting is a round trip to the window server.
+    std::chrono::milliseconds armedDelay() const { return armedDelay_; }
+    int settings() const { return settings_; }
+
 private:
+    Status arm(std::chrono::milliseconds delay);
+
     HWND window_;
     UINT_PTR id_;
     std::string name_;
     const Clock& clock_;
     TickSchedule schedule_;
     EventHandler tick_;
+    // What the platform timer repeats with; zero while it is killed.
+    std::chrono::milliseconds armedDelay_{0};
+    int settings_ = 0;
+    // Whether the last WM_TIMER delivered a tick within the tolerance of its due time.
+    bool onGrid_ = false;
 };
 
 }  // namespace sayac::win32

@@ -39,6 +39,39 @@ bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// A window's own rectangle in its parent's client coordinates.
+RECT boundsInWindow(HWND parent, HWND child)
+{
+    RECT bounds{};
+    ::GetWindowRect(child, &bounds);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// A device context with the given GetDCEx flags, released with the window's.
+class WindowDcEx {
+public:
+    WindowDcEx(HWND window, DWORD flags) : window_(window), dc_(::GetDCEx(window, nullptr, flags)) {}
+    ~WindowDcEx()
+    {
+        if (dc_)
+            ::ReleaseDC(window_, dc_);
+    }
+    WindowDcEx(const WindowDcEx&) = delete;
+    WindowDcEx& operator=(const WindowDcEx&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+struct MemoryDcDeleter {
+    void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
+using UniqueMemoryDc = UniqueHandle<HDC, MemoryDcDeleter>;
+using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
+
 [[noreturn]] void raiseCreationFailure(std::string_view window)
 {
     throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
@@ -93,12 +126,67 @@ Status Win32Window::setBackground(Colour colour)
         return Status::failed;
     background_ = colour;
     backgroundBrush_ = std::move(brush);
+    // Painted once the event is over, as an invalidated window would be.
+    backgroundChanged_ = true;
+    if (!dispatching_)
+        paintBackground();
+    return Status::ok;
+}
+
+// The window and the labels that show its colour, in one go through one device context. Wine
+// puts what each device context draws on the screen by itself once that context last started
+// drawing long enough ago, so a repaint of the window and then of each label in its own
+// WM_PAINT reached the screen as one flush per window. Each label draws itself off screen,
+// exactly as in its WM_PAINT, and is copied in; what is drawn stays what those repaints drew.
+void Win32Window::paintBackground()
+{
+    backgroundChanged_ = false;
+    const HWND window = window_.get();
+    const WindowDcEx dc(window, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (!dc.get()) {
+        invalidateBackground();
+        return;
+    }
+    // Children with a background of their own stay as they are; hidden ones show the window's.
+    for (const auto& label : labels_)
+        if (label->hasOwnBackground() && ::IsWindowVisible(label->hwnd())) {
+            const RECT bounds = boundsInWindow(window, label->hwnd());
+            ::ExcludeClipRect(dc.get(), bounds.left, bounds.top, bounds.right, bounds.bottom);
+        }
+    RECT client;
+    ::GetClientRect(window, &client);
+    ::FillRect(dc.get(), &client, backgroundBrush_.get());
+    ::ValidateRect(window, nullptr);
+    for (const auto& label : labels_)
+        if (!label->hasOwnBackground() && ::IsWindowVisible(label->hwnd()))
+            printLabel(dc.get(), *label);
+}
+
+void Win32Window::printLabel(HDC dc, const Win32Label& label)
+{
+    const RECT bounds = boundsInWindow(window_.get(), label.hwnd());
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    const UniqueBitmap bitmap(memory ? ::CreateCompatibleBitmap(dc, width, height) : nullptr);
+    if (!bitmap) {
+        ::InvalidateRect(label.hwnd(), nullptr, TRUE);
+        return;
+    }
+    const HGDIOBJ previous = ::SelectObject(memory.get(), bitmap.get());
+    ::SendMessageW(label.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+    ::BitBlt(dc, bounds.left, bounds.top, width, height, memory.get(), 0, 0, SRCCOPY);
+    ::SelectObject(memory.get(), previous);
+    ::ValidateRect(label.hwnd(), nullptr);
+}
+
+// What the repaint comes to when no device context can be had: the system's own repaints.
+void Win32Window::invalidateBackground()
+{
     ::InvalidateRect(window_.get(), nullptr, TRUE);
-    // Labels without a background of their own show the window's, so they repaint too.
     for (const auto& label : labels_)
         if (!label->hasOwnBackground() && ::IsWindowVisible(label->hwnd()))
             ::InvalidateRect(label->hwnd(), nullptr, TRUE);
-    return Status::ok;
 }
 
 std::optional<NativeHandle> Win32Window::handle() const
@@ -162,12 +250,19 @@ void Win32Window::dispatch(const EventHandler& handler)
 {
     if (exitStatus_)
         return;
+    dispatching_ = true;
     deliverEvent(handler, [this](const RuntimeError& error) { endProgram(error); });
+    dispatching_ = false;
+    if (backgroundChanged_)
+        paintBackground();
 }
 
 void Win32Window::endProgram(const RuntimeError& error)
 {
     exitStatus_ = error.number();
+    // The report waits for the user: the window shows what the event had done by then.
+    if (backgroundChanged_)
+        paintBackground();
     // The message box runs a message loop of its own: nothing may tick meanwhile.
     for (const auto& timer : timers_)
         timer->halt();
@@ -282,13 +377,14 @@ void Win32Window::onTimer(UINT_PTR id)
         timer.halt();
         return;
     }
-    if (timer.takeDueTick())
-        dispatch(timer.tickHandler());
-    if (exitStatus_)
-        return;
-    // WM_TIMER repeats until killed or set again: this is what makes it one-shot.
-    if (timer.rearm() == Status::failed)
+    const bool due = timer.takeDueTick();
+    // Before the handler, so that the time it takes does not move the platform timer's phase.
+    if (timer.keepOnGrid() == Status::failed) {
         endProgram(RuntimeError(ErrorCode::toolkitFailure, std::string(timer.name()) + ".Enabled yazma"));
+        return;
+    }
+    if (due)
+        dispatch(timer.tickHandler());
 }
 
 void Win32Window::onDpiChanged(int dpi, const RECT& suggested)

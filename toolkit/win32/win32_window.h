@@ -80,6 +80,9 @@ private:
     // A click on the label when it is shown: hidden ones take no clicks.
     void click(const Win32Label& label);
     void dispatch(const EventHandler& handler);
+    void paintBackground();
+    void printLabel(HDC dc, const Win32Label& label);
+    void invalidateBackground();
     void endProgram(const RuntimeError& error);
     Win32Label* labelById(int id) const;
     const Win32Label* ownLabel(const Label& label) const;
@@ -97,6 +100,9 @@ private:
     UniqueIcon smallIcon_;
     EventHandler load_;
     std::optional<int> exitStatus_;
+    // An event is running, and the background it set is still to be painted.
+    bool dispatching_ = false;
+    bool backgroundChanged_ = false;
     std::vector<std::unique_ptr<Win32Label>> labels_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
     // Given back on WM_DESTROY, while the window still exists.
