@@ -505,6 +505,39 @@ void aBackgroundChangeRepaintsInOneGo()
     expect(pixelAt(form, 2, 2) == lightBlue.value, "and so does the window between the labels");
 }
 
+// The one-go repaint draws each label as the label's own repaint does, also a title whose İ the
+// stand-in face lacks and the label draws from the fallback font.
+void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
+{
+    const sayac::WindowDesign design{"PrintForm", "print test", 4110, 1320, sayac::Colour{0x000000}, 0, 0};
+    sayac::SteadyClock clock;
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
+    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
+    auto* title = static_cast<sayac::win32::Win32Label*>(window.addLabel(
+        {"DirencB", "DİRENÇ", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font}));
+    expect(title != nullptr, "a window with the DİRENÇ title");
+    if (!title)
+        return;
+    const HWND form = reinterpret_cast<HWND>(*window.handle());
+    window.show(SW_SHOWNA);
+    ::UpdateWindow(form);
+    RECT client{};
+    ::GetClientRect(title->hwnd(), &client);
+    const auto labelPixels = [&] {
+        const sayac::win32::WindowDc dc(title->hwnd());
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                pixels.push_back(::GetPixel(dc.get(), x, y));
+        return pixels;
+    };
+    expect(window.setBackground(sayac::Colour{0xFF8080}) == sayac::Status::ok, "the background is set");
+    const auto printed = labelPixels();
+    ::InvalidateRect(title->hwnd(), nullptr, TRUE);
+    ::UpdateWindow(title->hwnd());
+    expect(printed == labelPixels(), "the title drawn with the background is the title's own repaint");
+}
+
 // The conversions are exact by hand; here they run on the x87 unit the program runs on, which
 // rounds in extended precision, and must still write and read what the standard library does.
 void countTextsAgreeWithTheStandardLibrary()
@@ -654,6 +687,7 @@ int main()
     hotkeysAreHeldAndGivenBack();
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
+    aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
     countTextsAgreeWithTheStandardLibrary();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();

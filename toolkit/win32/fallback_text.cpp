@@ -113,25 +113,43 @@ void drawCentredLine(HDC dc, const RECT& box, std::wstring_view text, HFONT face
     ::SetTextAlign(dc, alignment);
 }
 
+namespace {
+
+// The control's look: what it asks its parent for before it paints (the colours and the
+// background), then its text.
+void drawControl(HWND control, HDC dc, std::wstring_view text, HFONT face, HFONT fallback)
+{
+    HWND parent = ::GetParent(control);
+    auto* brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    if (!brush)
+        brush = reinterpret_cast<HBRUSH>(::DefWindowProcW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                          reinterpret_cast<LPARAM>(control)));
+    RECT client{};
+    ::GetClientRect(control, &client);
+    ::FillRect(dc, &client, brush);
+    drawCentredLine(dc, client, text, face, fallback);
+}
+
+}  // namespace
+
 bool paintWithFallback(HWND control, HFONT face, HFONT fallback)
 {
     const std::wstring text = windowText(control);
     if (!lacksAny(control, face, text))
         return false;
     const PaintDc dc(control);
-    if (!dc.get())
-        return true;
-    // What the control asks its parent for before it paints: the colours and the background.
-    HWND parent = ::GetParent(control);
-    auto* brush = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.get()),
-                                                          reinterpret_cast<LPARAM>(control)));
-    if (!brush)
-        brush = reinterpret_cast<HBRUSH>(::DefWindowProcW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.get()),
-                                                          reinterpret_cast<LPARAM>(control)));
-    RECT client{};
-    ::GetClientRect(control, &client);
-    ::FillRect(dc.get(), &client, brush);
-    drawCentredLine(dc.get(), client, text, face, fallback);
+    if (dc.get())
+        drawControl(control, dc.get(), text, face, fallback);
+    return true;
+}
+
+bool printWithFallback(HWND control, HDC dc, HFONT face, HFONT fallback)
+{
+    const std::wstring text = windowText(control);
+    if (!lacksAny(control, face, text))
+        return false;
+    drawControl(control, dc, text, face, fallback);
     return true;
 }
 

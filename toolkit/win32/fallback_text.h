@@ -34,4 +34,8 @@ void drawCentredLine(HDC dc, const RECT& box, std::wstring_view text, HFONT face
 // the face has every letter of the control's text and the control can paint itself.
 bool paintWithFallback(HWND control, HFONT face, HFONT fallback);
 
+// The same into dc, for WM_PRINTCLIENT: the window draws its labels that way when its
+// background changes.
+bool printWithFallback(HWND control, HDC dc, HFONT face, HFONT fallback);
+
 }  // namespace sayac::win32

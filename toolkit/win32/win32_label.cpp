@@ -102,6 +102,11 @@ LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPA
         if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, fontHandle_.get(), fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
+    case WM_PRINTCLIENT:
+        if (fallbackHandle_ &&
+            printWithFallback(control, reinterpret_cast<HDC>(wParam), fontHandle_.get(), fallbackHandle_.get()))
+            return 0;
+        return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     // WM_LBUTTONDBLCLK, the second press of a double click, goes on to the STATIC class, whose
     // STN_DBLCLK is no event: a double click is one click, as before.
     default: return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
