@@ -87,7 +87,7 @@ private:
     int width_;
     int height_;
     HDC dc_;
-    sayac::win32::UniqueHandle<HBITMAP, sayac::win32::GdiObjectDeleter> bitmap_;
+    sayac::win32::UniqueBitmap bitmap_;
     const DWORD* pixels_ = nullptr;
     HGDIOBJ previous_ = nullptr;
 };

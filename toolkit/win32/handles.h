@@ -22,21 +22,28 @@ struct WindowDeleter {
 struct LocalMemoryDeleter {
     void operator()(void* memory) const { ::LocalFree(memory); }
 };
+// A DC of CreateCompatibleDC's, which DeleteDC ends.
+struct MemoryDcDeleter {
+    void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
 
 template <class Handle, class Deleter>
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter>;
 
 using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
+using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
+using UniqueMemoryDc = UniqueHandle<HDC, MemoryDcDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
 // The argument vector CommandLineToArgvW allocates as one block; its length comes apart.
 using UniqueLocalArgv = UniqueHandle<LPWSTR*, LocalMemoryDeleter>;
 
-// A DC borrowed with GetDC, handed back with ReleaseDC.
+// A DC borrowed with GetDC (or GetDCEx and its flags), handed back with ReleaseDC.
 class WindowDc {
 public:
     explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    WindowDc(HWND window, DWORD getDcExFlags) : window_(window), dc_(::GetDCEx(window, nullptr, getDcExFlags)) {}
     ~WindowDc()
     {
         if (dc_)

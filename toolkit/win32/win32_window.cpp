@@ -48,30 +48,6 @@ RECT boundsInWindow(HWND parent, HWND child)
     return bounds;
 }
 
-// A device context with the given GetDCEx flags, released with the window's.
-class WindowDcEx {
-public:
-    WindowDcEx(HWND window, DWORD flags) : window_(window), dc_(::GetDCEx(window, nullptr, flags)) {}
-    ~WindowDcEx()
-    {
-        if (dc_)
-            ::ReleaseDC(window_, dc_);
-    }
-    WindowDcEx(const WindowDcEx&) = delete;
-    WindowDcEx& operator=(const WindowDcEx&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-struct MemoryDcDeleter {
-    void operator()(HDC dc) const { ::DeleteDC(dc); }
-};
-using UniqueMemoryDc = UniqueHandle<HDC, MemoryDcDeleter>;
-using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
-
 [[noreturn]] void raiseCreationFailure(std::string_view window)
 {
     throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
@@ -142,7 +118,7 @@ void Win32Window::paintBackground()
 {
     backgroundChanged_ = false;
     const HWND window = window_.get();
-    const WindowDcEx dc(window, DCX_CACHE | DCX_CLIPSIBLINGS);
+    const WindowDc dc(window, DCX_CACHE | DCX_CLIPSIBLINGS);
     if (!dc.get()) {
         invalidateBackground();
         return;
