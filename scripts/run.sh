@@ -13,7 +13,7 @@ fi
 native_wayland=()
 if [ -z "${DISPLAY:-}" ]; then native_wayland=(qt6-wayland); fi
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${native_wayland[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
-    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libpulse-dev libsndfile1-dev libxcb1-dev libxcb-keysyms1-dev \
+    sound-theme-freedesktop fonts-comic-neue
 cmake --workflow --preset linux-program
 exec build/linux/app/qt/sayacomanya "$@"

@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev libxcb-keysyms1-dev \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libpulse-dev libsndfile1-dev libxcb1-dev libxcb-keysyms1-dev \
     dpkg-dev file desktop-file-utils \
-    libcanberra-pulse sound-theme-freedesktop fonts-comic-neue \
+    sound-theme-freedesktop fonts-comic-neue \
     xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
 
 echo "==> linux: build and unit tests"
