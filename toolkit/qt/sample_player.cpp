@@ -46,9 +46,9 @@ SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, pa_threade
       sound_(std::move(sound)),
       length_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(sound_.seconds()))),
-      unheard_(std::move(unheard)),
       playProperties_(pulse_->proplistNew())
 {
+    QObject::connect(&notices_, &PlayerNotices::unheard, &notices_, std::move(unheard), Qt::QueuedConnection);
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_ROLE, "event");
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_NAME, description);
     pulse_->proplistSets(playProperties_, PA_PROP_EVENT_DESCRIPTION, description);
@@ -171,7 +171,7 @@ void SamplePlayer::failed()
     lastInput_ = PA_INVALID_INDEX;
     if (pending_) {
         pending_ = false;
-        QMetaObject::invokeMethod(&caller_, unheard_, Qt::QueuedConnection);
+        emit notices_.unheard();
     }
 }
 
@@ -196,7 +196,7 @@ void SamplePlayer::dropConnection()
     context_ = nullptr;
 }
 
-void SamplePlayer::onConnect(pa_mainloop_api*, void* self) { static_cast<SamplePlayer*>(self)->connect(); }
+void SamplePlayer::onConnect(pa_mainloop_api* /*api*/, void* self) { static_cast<SamplePlayer*>(self)->connect(); }
 
 void SamplePlayer::onContextState(pa_context* context, void* self)
 {
@@ -230,12 +230,12 @@ void SamplePlayer::onUploadState(pa_stream* stream, void* self)
     }
 }
 
-void SamplePlayer::onUploadWritable(pa_stream*, std::size_t requested, void* self)
+void SamplePlayer::onUploadWritable(pa_stream* /*stream*/, std::size_t requested, void* self)
 {
     static_cast<SamplePlayer*>(self)->writeUpload(requested);
 }
 
-void SamplePlayer::onPlayed(pa_context*, std::uint32_t input, void* self)
+void SamplePlayer::onPlayed(pa_context* /*context*/, std::uint32_t input, void* self)
 {
     auto& player = *static_cast<SamplePlayer*>(self);
     if (input != PA_INVALID_INDEX) {
@@ -244,7 +244,7 @@ void SamplePlayer::onPlayed(pa_context*, std::uint32_t input, void* self)
     }
     // The server no longer has the sound (another client removed it): this play is unheard, and
     // the next one uploads it again.
-    QMetaObject::invokeMethod(&player.caller_, player.unheard_, Qt::QueuedConnection);
+    emit player.notices_.unheard();
     if (player.state_ == State::ready)
         player.startUpload();
 }

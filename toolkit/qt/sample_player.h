@@ -14,6 +14,13 @@
 
 namespace sayac::qt {
 
+// Carries a notice from libpulse's thread to the thread that made the player.
+class PlayerNotices : public QObject {
+    Q_OBJECT
+signals:
+    void unheard();
+};
+
 // One sound played from the sound server's sample cache: decoded once, uploaded once into the
 // server's memory, then every play is one short request by name, with nothing read, decoded or
 // streamed again. The connection lives in libpulse's own thread, so the caller never waits for
@@ -61,9 +68,8 @@ private:
     pa_threaded_mainloop* const loop_;
     const DecodedSound sound_;
     const std::chrono::steady_clock::duration length_;
-    const std::function<void()> unheard_;
-    // Lives on the caller's thread: unheard is posted to it.
-    QObject caller_;
+    // Lives on the caller's thread, which its unheard() reaches through the event queue.
+    PlayerNotices notices_;
     pa_proplist* const playProperties_;
 
     State state_ = State::idle;
