@@ -477,6 +477,12 @@ record "$work/probe.raw"
 stop_recording
 peak=$(amplitude "$work/probe.raw")
 check "the alert sound is audible on the sink (peak $peak)" awk "BEGIN {exit !($peak > 0.05)}"
+# Where Qt's event loop is not GLib's, the connection has a thread of its own.
+record "$work/probe-thread.raw"
+QT_NO_GLIB=1 "$probe" 2 >"$work/probe-thread.log" 2>&1 || true
+stop_recording
+peak_thread=$(amplitude "$work/probe-thread.raw")
+check "and so it is from a thread of its own (peak $peak_thread)" awk "BEGIN {exit !($peak_thread > 0.05)}"
 # Without a sound server it falls back to the X bell and does not wait for anything.
 probe_status=0
 timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&1 || probe_status=$?

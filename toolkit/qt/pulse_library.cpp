@@ -10,7 +10,18 @@ std::unique_ptr<const PulseLibrary> PulseLibrary::open()
     pulse->library_.setFileNameAndVersion(QStringLiteral("pulse"), 0);
     if (!pulse->resolveAll())
         return nullptr;
+    pulse->resolveGlib();
     return pulse;
+}
+
+void PulseLibrary::resolveGlib()
+{
+    glibLibrary_.setFileNameAndVersion(QStringLiteral("pulse-mainloop-glib"), 0);
+    auto& l = glibLibrary_;
+    if (!resolve(l, glibMainloopNew, "pa_glib_mainloop_new") ||
+        !resolve(l, glibMainloopFree, "pa_glib_mainloop_free") ||
+        !resolve(l, glibMainloopGetApi, "pa_glib_mainloop_get_api"))
+        glibMainloopNew = nullptr;
 }
 
 bool PulseLibrary::resolveAll()

@@ -2,6 +2,7 @@
 
 #include <QLibrary>
 
+#include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
 
 #include <memory>
@@ -44,10 +45,18 @@ struct PulseLibrary {
     decltype(&pa_stream_unref) streamUnref = nullptr;
     decltype(&pa_operation_unref) operationUnref = nullptr;
 
+    // From the GLib loop's library, beside it; without it the connection gets a thread of its own.
+    bool hasGlib() const { return glibMainloopNew != nullptr; }
+    decltype(&pa_glib_mainloop_new) glibMainloopNew = nullptr;
+    decltype(&pa_glib_mainloop_free) glibMainloopFree = nullptr;
+    decltype(&pa_glib_mainloop_get_api) glibMainloopGetApi = nullptr;
+
 private:
     bool resolveAll();
+    void resolveGlib();
 
     QLibrary library_;
+    QLibrary glibLibrary_;
 };
 
 }  // namespace sayac::qt

@@ -14,13 +14,10 @@ constexpr const char* description = "Geri sayım uyarısı";
 
 class SamplePlayer::LoopLock {
 public:
-    explicit LoopLock(const SamplePlayer& player) : player_(player)
-    {
-        player_.pulse_->threadedMainloopLock(player_.loop_);
-    }
+    explicit LoopLock(const SamplePlayer& player) : player_(player) { player_.loop_->lock(); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
-    ~LoopLock() { player_.pulse_->threadedMainloopUnlock(player_.loop_); }
+    ~LoopLock() { player_.loop_->unlock(); }
 
 private:
     const SamplePlayer& player_;
@@ -29,20 +26,17 @@ private:
 std::unique_ptr<SamplePlayer> SamplePlayer::create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
                                                    std::function<void()> unheard)
 {
-    pa_threaded_mainloop* loop = pulse->threadedMainloopNew();
-    if (loop == nullptr)
+    std::unique_ptr<PulseLoop> loop = PulseLoop::create(*pulse);
+    if (!loop)
         return nullptr;
-    std::unique_ptr<SamplePlayer> player(
-        new SamplePlayer(std::move(pulse), loop, std::move(sound), std::move(unheard)));
-    if (player->pulse_->threadedMainloopStart(loop) < 0)
-        return nullptr;
-    return player;
+    return std::unique_ptr<SamplePlayer>(
+        new SamplePlayer(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard)));
 }
 
-SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, pa_threaded_mainloop* loop, DecodedSound sound,
-                           std::function<void()> unheard)
+SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop,
+                           DecodedSound sound, std::function<void()> unheard)
     : pulse_(std::move(pulse)),
-      loop_(loop),
+      loop_(std::move(loop)),
       sound_(std::move(sound)),
       length_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(sound_.seconds()))),
@@ -57,10 +51,9 @@ SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, pa_threade
 SamplePlayer::~SamplePlayer()
 {
     // Joins libpulse's thread; what it left is then this thread's to free.
-    pulse_->threadedMainloopStop(loop_);
+    loop_->stop();
     dropConnection();
     pulse_->proplistFree(playProperties_);
-    pulse_->threadedMainloopFree(loop_);
 }
 
 void SamplePlayer::play()
@@ -70,8 +63,8 @@ void SamplePlayer::play()
     case State::ready: playNow(); return;
     case State::idle:
         state_ = State::connecting;
-        // On libpulse's thread: connecting may start a sound server and wait for it.
-        pulse_->mainloopApiOnce(pulse_->threadedMainloopGetApi(loop_), &SamplePlayer::onConnect, this);
+        // Never in here: connecting may start a sound server and wait for it.
+        pulse_->mainloopApiOnce(loop_->api(), &SamplePlayer::onConnect, this);
         [[fallthrough]];
     case State::connecting:
     case State::uploading: pending_ = true; return;
@@ -99,7 +92,7 @@ void SamplePlayer::playNow()
         // The connection has just gone: this play waits for the next one.
         state_ = State::connecting;
         pending_ = true;
-        pulse_->mainloopApiOnce(pulse_->threadedMainloopGetApi(loop_), &SamplePlayer::onConnect, this);
+        pulse_->mainloopApiOnce(loop_->api(), &SamplePlayer::onConnect, this);
         return;
     }
     pulse_->operationUnref(played);
@@ -112,14 +105,16 @@ void SamplePlayer::connect()
     pulse_->proplistSets(properties, PA_PROP_APPLICATION_NAME, "SaYaCoMaNYa");
     pulse_->proplistSets(properties, PA_PROP_APPLICATION_ID, "sayacomanya");
     pulse_->proplistSets(properties, PA_PROP_APPLICATION_ICON_NAME, "sayacomanya");
-    context_ = pulse_->contextNewWithProplist(pulse_->threadedMainloopGetApi(loop_), "SaYaCoMaNYa", properties);
+    context_ = pulse_->contextNewWithProplist(loop_->api(), "SaYaCoMaNYa", properties);
     pulse_->proplistFree(properties);
     if (context_ == nullptr) {
         failed();
         return;
     }
     pulse_->contextSetStateCallback(context_, &SamplePlayer::onContextState, this);
-    if (pulse_->contextConnect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+    // Starting a sound server waits for it, which only a thread of the loop's own may do.
+    const auto flags = loop_->mayWait() ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
+    if (pulse_->contextConnect(context_, nullptr, flags, nullptr) < 0)
         failed();
 }
 

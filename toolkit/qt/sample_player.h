@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulse_library.h"
+#include "pulse_loop.h"
 #include "sound_decoder.h"
 
 #include <QObject>
@@ -23,12 +24,12 @@ signals:
 
 // One sound played from the sound server's sample cache: decoded once, uploaded once into the
 // server's memory, then every play is one short request by name, with nothing read, decoded or
-// streamed again. The connection lives in libpulse's own thread, so the caller never waits for
-// the server. A play that cannot reach the server (none answers, or it has gone) calls unheard on
-// the caller's thread instead, and the next play connects again.
+// streamed again. The connection runs on its loop (pulse_loop.h) without ever blocking, so the
+// caller never waits for the server. A play that cannot reach the server (none answers, or it has gone) calls unheard
+// on the caller's thread instead, and the next play connects again.
 class SamplePlayer {
 public:
-    // nullptr when libpulse's thread does not start.
+    // nullptr when no loop for the connection starts.
     static std::unique_ptr<SamplePlayer> create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
                                                 std::function<void()> unheard);
     SamplePlayer(const SamplePlayer&) = delete;
@@ -46,10 +47,10 @@ private:
     enum class State { idle, connecting, uploading, ready };
     class LoopLock;
 
-    SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, pa_threaded_mainloop* loop, DecodedSound sound,
+    SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop, DecodedSound sound,
                  std::function<void()> unheard);
 
-    // The rest runs with the loop's lock held, mostly on libpulse's thread.
+    // The rest runs with the loop's lock held, mostly from the loop.
     void playNow();
     void connect();
     void startUpload();
@@ -65,7 +66,7 @@ private:
     static void onPlayed(pa_context* context, std::uint32_t input, void* self);
 
     const std::unique_ptr<const PulseLibrary> pulse_;
-    pa_threaded_mainloop* const loop_;
+    const std::unique_ptr<PulseLoop> loop_;
     const DecodedSound sound_;
     const std::chrono::steady_clock::duration length_;
     // Lives on the caller's thread, which its unheard() reaches through the event queue.
