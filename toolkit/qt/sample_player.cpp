@@ -50,7 +50,7 @@ SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::uniqu
 
 SamplePlayer::~SamplePlayer()
 {
-    // Joins libpulse's thread; what it left is then this thread's to free.
+    // Ends the loop's own thread, if it has one; what the connection left is then this thread's to free.
     loop_->stop();
     dropConnection();
     pulse_->proplistFree(playProperties_);
