@@ -53,8 +53,8 @@ wants() { [[ " ${subjects[*]} " == *" $1 "* ]]; }
 
 prepare() {
     ensure_i386
-    ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" qt6-base-dev libxcb1-dev libxcb-damage0-dev \
-        g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb openbox xdotool x11-utils x11-apps \
+    ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" libxcb-damage0-dev \
+        "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 xvfb openbox xdotool x11-utils x11-apps \
         dbus pulseaudio pulseaudio-utils
     if wants ktimer && ! ensure_packages ktimer; then
         echo "ktimer did not install: its column stays empty" >&2

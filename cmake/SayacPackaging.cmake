@@ -38,10 +38,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KAOS, DEPREM and DIRENC count down once a second from 44, 39 and 299,
 beep on their last ten counts and start over by themselves. While KAOS and
 DEPREM run together, the window background shows how their cycles line up.")
-# The libraries come from the binary's own links; the sound theme, the sound server's
-# canberra driver and the stand-in font are loaded at run time, so they are named here.
+# The libraries come from the binary's own links. The sound theme and the stand-in font are
+# read at run time, so they are named here; so are the sound server's client libraries and the
+# decoder, which the program opens at its first beep and does without (the X bell) when missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "sound-theme-freedesktop, fonts-comic-neue")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, libpulse-mainloop-glib0, libsndfile1")
 
 include(CPack)

@@ -34,8 +34,7 @@ seed=${SAYAC_SOAK_SEED:-$(($(date +%s%N) % 1000000))}
 run_packages=(xvfb openbox xdotool wmctrl imagemagick x11-utils tesseract-ocr)
 case "$which" in
 linux | both)
-    run_packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libcanberra-pulse
-        sound-theme-freedesktop fonts-comic-neue pulseaudio pulseaudio-utils)
+    run_packages+=("${SAYAC_QT_PACKAGES[@]}" pulseaudio pulseaudio-utils)
     ;;
 esac
 case "$which" in

@@ -59,8 +59,8 @@ ensure_packages() {
 SAYAC_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
 # What the Linux program builds with, and what it loads at run time.
 # shellcheck disable=SC2034
-SAYAC_QT_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libcanberra-dev libxcb1-dev
-    libxcb-keysyms1-dev libcanberra-pulse sound-theme-freedesktop fonts-comic-neue)
+SAYAC_QT_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libpulse-dev libsndfile1-dev libxcb1-dev
+    libxcb-keysyms1-dev sound-theme-freedesktop fonts-comic-neue)
 # The cross compiler of the Windows program.
 # shellcheck disable=SC2034
 SAYAC_MINGW_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686)

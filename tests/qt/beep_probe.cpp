@@ -1,11 +1,11 @@
-// Sounds the program's alert through the backend a few times and prints how long each request
-// kept the calling thread (the first one opens the sound), for the end-to-end sound check. Exit
-// status 2: no sound server.
+// Sounds the program's alert through the backend a few times, a second apart, and prints how long
+// each request kept the calling thread (the first one opens the sound), for the end-to-end sound
+// checks. Exit status 2: the last beep found no sound server.
 
 #include "toolkit/qt/alert_sound.h"
 
 #include <QApplication>
-#include <QThread>
+#include <QDeadlineTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -24,10 +24,13 @@ int main(int argc, char* argv[])
         sound.play();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         std::printf("beep %d: %.3f ms in the caller\n", i + 1, took.count());
-        if (i == 0)
-            std::printf("sound server: %s\n", sound.hasSoundServer().value_or(false) ? "yes" : "no (X bell)");
         std::fflush(stdout);
-        QThread::msleep(1000);
+        // The event loop runs meanwhile: a beep that cannot reach the server rings the X bell
+        // from it.
+        QDeadlineTimer gap(1000);
+        while (!gap.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(gap.remainingTime()));
+        std::printf("  sound server: %s\n", sound.hasSoundServer().value_or(false) ? "yes" : "no (X bell)");
     }
     return sound.hasSoundServer().value_or(false) ? 0 : 2;
 }

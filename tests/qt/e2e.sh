@@ -477,6 +477,12 @@ record "$work/probe.raw"
 stop_recording
 peak=$(amplitude "$work/probe.raw")
 check "the alert sound is audible on the sink (peak $peak)" awk "BEGIN {exit !($peak > 0.05)}"
+# Where Qt's event loop is not GLib's, the connection has a thread of its own.
+record "$work/probe-thread.raw"
+QT_NO_GLIB=1 "$probe" 2 >"$work/probe-thread.log" 2>&1 || true
+stop_recording
+peak_thread=$(amplitude "$work/probe-thread.raw")
+check "and so it is from a thread of its own (peak $peak_thread)" awk "BEGIN {exit !($peak_thread > 0.05)}"
 # Without a sound server it falls back to the X bell and does not wait for anything.
 probe_status=0
 timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&1 || probe_status=$?
@@ -486,11 +492,11 @@ check "without a sound server the beep falls back and returns (status $probe_sta
 # A fresh home for the program, as a user's is in this session: it holds only the sound
 # server's cookie (libpulse makes one in a home that has none). Whatever else the program
 # writes shows up in home_listing.
-# The server also forgets the bell it has kept from earlier beeps, so that the program looks the
-# sound up itself.
+# The server also forgets the bell that earlier runs left in its sample cache, so that the
+# program's own upload shows.
 fresh_home() {  # fresh_home DIR [CONFIG_DIR]
     local config=${2:-$1/.config}
-    pactl remove-sample bell 2>/dev/null || true
+    pactl remove-sample sayacomanya-bell 2>/dev/null || true
     mkdir -p "$config/pulse"
     cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
 }
@@ -519,25 +525,49 @@ print(len(found), "%.3f" % (peak / 32768), " ".join(found))
 PY
 }
 
+# The server goes away after the probe's second beep and is back before its fourth: the beeps
+# after that reach the new server, which has none of the sound until the probe uploads it again.
+"$probe" 6 >"$work/restart.log" 2>&1 &
+restarted_probe=$!
+pids+=("$restarted_probe")
+sleep 1.5
+end_processes "$sayac_pulse_pid"
+sleep 0.8
+start_sound_server e2e "$work/pulse-again.log" || exit 1
+record "$work/restart.raw"
+wait "$restarted_probe" || true
+stop_recording
+read -r heard_again _ _ < <(onsets "$work/restart.raw" 0 10)
+check "after the sound server is back, the beeps reach it again ($heard_again heard)" test "$heard_again" -ge 2
+
 # The program itself: DEPREM's first red count, 9, comes 30 s after its start. Its home is fresh
 # and the XDG directories are the defaults in it.
 fresh_home "$work/home-beeps"
 before=$(home_listing "$work/home-beeps")
 start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
-# The sound library's driver for the sound server, loaded when the sound is opened.
-sound_driver() { grep -c 'libcanberra-pulse' "/proc/$app_pid/maps" || true; }
+# The sound server's client library, loaded when the sound is opened.
+sound_driver() { grep -c 'libpulse' "/proc/$app_pid/maps" || true; }
 check "the sound is not opened before the first beep" equals "$(sound_driver)" 0
 record "$work/deprem.raw"
+stdbuf -oL pactl subscribe >"$work/deprem-events.log" 2>&1 &
+deprem_subscriber=$!
+pids+=("$deprem_subscriber")
 click "${deprem[@]}"
 clicked=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
 click "${direnc[@]}"
 sleep 32
 stop_recording
+end_processes "$deprem_subscriber"
 quiet=$(amplitude "$work/deprem.raw" 0 "$(awk "BEGIN {print $clicked + 29.5}")")
 loud=$(amplitude "$work/deprem.raw" "$(awk "BEGIN {print $clicked + 29.8}")" 2)
 check "silent while DEPREM counts 39 to 10 (peak $quiet)" awk "BEGIN {exit !($quiet < 0.01)}"
 check "beeps when DEPREM turns red (peak $loud)" awk "BEGIN {exit !($loud > 0.05)}"
 check "the first beep opened the sound" test "$(sound_driver)" -gt 0
+# DEPREM's 9 and 8: two sounds from one upload into the server's sample cache.
+uploads=$(grep -c "on sample-cache" "$work/deprem-events.log" || true)
+played=$(grep -c "'new' on sink-input" "$work/deprem-events.log" || true)
+check "the bell went to the server once ($uploads upload(s)) and played from there ($played times)" \
+    test "$uploads" -eq 1 -a "$played" -ge 2
 shoot red
 got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"

@@ -1,12 +1,21 @@
 // Where the alert sound's file comes from: the sound theme's lookup, done by the program itself
-// so that nothing writes a cache, must find what the desktop finds.
+// so that nothing writes a cache, must find what the desktop finds. Its decoding must give the
+// file's samples, and with no sound server the alert must find that out without waiting.
 
+#include "toolkit/qt/alert_sound.h"
+#include "toolkit/qt/sound_decoder.h"
 #include "toolkit/qt/sound_theme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
 
 using namespace sayac::qt;
 
@@ -41,6 +50,63 @@ const QString ocean =
                    "OutputProfile=5.1\\n[stereo]\\nOutputProfile=stereo");
 const QString deep =
     QStringLiteral("share/sounds/deep/index.theme=[Sound Theme]\\nInherits=ocean\\nDirectories=stereo");
+
+// A 16-bit PCM WAV file, written byte by byte so that the decoder is checked against the format
+// rather than against the library that reads it.
+QByteArray wav(int rate, int channels, const std::vector<std::int16_t>& samples)
+{
+    QByteArray bytes;
+    const auto put32 = [&bytes](std::uint32_t value) {
+        value = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    const auto put16 = [&bytes](std::uint16_t value) {
+        value = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&value), 2);
+    };
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    bytes.append("RIFF");
+    put32(36 + data);
+    bytes.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(static_cast<std::uint16_t>(channels));
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate * channels * 2));
+    put16(static_cast<std::uint16_t>(channels * 2));
+    put16(16);
+    bytes.append("data");
+    put32(data);
+    for (const std::int16_t sample : samples)
+        put16(static_cast<std::uint16_t>(sample));
+    return bytes;
+}
+
+// A tone in Ogg Vorbis, the format of the freedesktop theme, written through libsndfile.
+bool writeVorbisTone(const QString& path, int rate, int channels, int frames)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
+    for (int frame = 0; frame < frames; ++frame)
+        for (int channel = 0; channel < channels; ++channel)
+            samples[static_cast<std::size_t>(frame * channels + channel)] =
+                0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * frame / rate));
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), contents.size());
+}
 
 }  // namespace
 
@@ -111,6 +177,93 @@ private slots:
         QFETCH(QByteArray, dataDirs);
         QFETCH(QStringList, dirs);
         QCOMPARE(soundDataDirs(home, dataHome, dataDirs), dirs);
+    }
+
+    void decodesWav_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<std::vector<std::int16_t>>("samples");
+
+        QTest::newRow("mono") << 8000 << 1 << std::vector<std::int16_t>{0, 1, -1, 32767, -32768, 1234};
+        QTest::newRow("stereo, channels interleaved")
+            << 44100 << 2 << std::vector<std::int16_t>{100, -100, 200, -200, 32767, -32768};
+    }
+
+    void decodesWav()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(std::vector<std::int16_t>, samples);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bell.wav");
+        writeFile(path, wav(rate, channels, samples));
+        const std::optional<DecodedSound> sound = decodeSound(path);
+        QVERIFY(sound.has_value());
+        QCOMPARE(sound->rate, rate);
+        QCOMPARE(sound->channels, channels);
+        QCOMPARE(sound->samples, samples);
+    }
+
+    void decodesVorbis()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bell.oga");
+        constexpr int rate = 44100;
+        constexpr int frames = 6151;
+        QVERIFY(writeVorbisTone(path, rate, 2, frames));
+        const std::optional<DecodedSound> sound = decodeSound(path);
+        QVERIFY(sound.has_value());
+        QCOMPARE(sound->rate, rate);
+        QCOMPARE(sound->channels, 2);
+        QCOMPARE(sound->samples.size(), std::size_t{2 * frames});
+        QVERIFY(std::abs(sound->seconds() - 6151.0 / 44100) < 1e-9);
+        // Lossy, but the tone's loudness and its silence-free middle survive.
+        std::int16_t peak = 0;
+        for (const std::int16_t sample : sound->samples)
+            peak = std::max<std::int16_t>(peak, static_cast<std::int16_t>(std::abs(sample)));
+        QVERIFY2(peak > 14000 && peak < 19000, qPrintable(QString::number(peak)));
+    }
+
+    void refusesWhatIsNoSound_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+
+        QTest::newRow("text") << QByteArray("[Sound Theme]\nName=Default\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("a WAV without samples") << wav(44100, 2, {});
+        QTest::newRow("a WAV cut short in its header") << wav(44100, 2, {1, 2, 3, 4}).left(30);
+    }
+
+    void refusesWhatIsNoSound()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bell.wav");
+        writeFile(path, contents);
+        QVERIFY(!decodeSound(path).has_value());
+        QVERIFY(!decodeSound(dir.filePath("missing.oga")).has_value());
+    }
+
+    // A bell to play and no server to play it: the first beep returns at once, and the alert
+    // learns that the X bell stands in; so do the beeps after it.
+    void withoutSoundServerTheBeepsFallBack()
+    {
+        QTemporaryDir root;
+        makeTree(root.path(), {freedesktop, "share/sounds/freedesktop/stereo/bell.wav"});
+        writeFile(root.filePath("share/sounds/freedesktop/stereo/bell.wav"), wav(44100, 2, {1000, -1000, 2000, -2000}));
+        QDir().mkpath(root.filePath("home"));
+        qputenv("HOME", QFile::encodeName(root.filePath("home")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("share")));
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(root.filePath("no-server")));
+
+        AlertSound sound;
+        QVERIFY(!sound.hasSoundServer().has_value());
+        for (int beep = 0; beep < 3; ++beep) {
+            sound.play();
+            QTRY_COMPARE_WITH_TIMEOUT(sound.hasSoundServer(), std::optional<bool>(false), 10000);
+        }
     }
 };
 
