@@ -2,6 +2,7 @@
 // be held against the system's own MulDiv and the labels and hotkeys against user32, and the
 // count texts against the standard library on the program's own floating-point unit.
 
+#include "tests/windows/expectations.h"
 #include "toolkit/conversions.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
@@ -36,15 +37,7 @@ using sayac::TwipRect;
 using sayac::win32::DpiScale;
 using sayac::win32::PixelRect;
 
-int failures = 0;
-
-void expect(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::printf("FAIL %s\n", what.c_str());
-        ++failures;
-    }
-}
+using sayac::test::expect;
 
 std::string show(const PixelRect& r)
 {
@@ -691,6 +684,5 @@ int main()
     countTextsAgreeWithTheStandardLibrary();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
-    std::printf("%s\n", failures ? "backend tests failed" : "backend tests passed");
-    return failures ? 1 : 0;
+    return sayac::test::finish("backend");
 }

@@ -4,6 +4,7 @@
 // stand-in before it runs this.
 
 #include "app/control_table.h"
+#include "tests/windows/expectations.h"
 #include "toolkit/win32/dpi_scale.h"
 #include "toolkit/win32/fallback_text.h"
 #include "toolkit/win32/font_family.h"
@@ -26,15 +27,7 @@ using sayac::win32::FontFace;
 using sayac::win32::TextRun;
 using sayac::win32::UniqueFont;
 
-int failures = 0;
-
-void expect(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::printf("FAIL %s\n", what.c_str());
-        ++failures;
-    }
-}
+using sayac::test::expect;
 
 std::string narrow(const std::wstring& wide) { return sayac::win32::toUtf8(wide); }
 
@@ -327,6 +320,5 @@ int main()
     runsFollowTheMissingLetters();
     everyTextFitsItsLabel();
     missingLettersComeFromTheFallback();
-    std::printf("%s\n", failures ? "font tests failed" : "font tests passed");
-    return failures ? 1 : 0;
+    return sayac::test::finish("font");
 }
