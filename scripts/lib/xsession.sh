@@ -1,13 +1,18 @@
 # shellcheck shell=bash
-# Sourced by the end-to-end scripts: a private X display with openbox. The caller ends it
-# (stop_xsession) from its own trap; this file sets none.
-#   start_xsession [WIDTHxHEIGHTxDEPTH]  starts both, exports DISPLAY
-#   stop_xsession                       ends what start_xsession started
+# Sourced by the end-to-end scripts: a private X display with a window manager, openbox unless
+# told otherwise. The caller ends it (stop_xsession) from its own trap; this file sets none.
+#   start_xsession [WIDTHxHEIGHTxDEPTH [WM]]  starts both, exports DISPLAY; WM is openbox,
+#                                            fluxbox, icewm, metacity, marco or xfwm4
+#   stop_xsession                            ends what start_xsession started
+# The window managers other than openbox keep their configuration in $HOME: the caller gives
+# them a temporary one. Each is set up to cover none of the screen (fluxbox's toolbar and icewm's
+# taskbar are off), so the work area is the whole screen on all of them.
 # Xvfb picks its display number itself (-displayfd) and holds it by its lock, so sessions that
 # start at the same moment, ours or another program's, never end up sharing one.
 
 sayac_xvfb_pid=""
 sayac_wm_pid=""
+sayac_bus_pid=""
 
 start_xsession() {
     local geometry="${1:-1280x800x24}" number
@@ -26,24 +31,56 @@ start_xsession() {
     DISPLAY=":$(tr -dc '0-9' <"$number")"
     export DISPLAY
     rm -f "$number"
-    openbox --sm-disable >/dev/null 2>&1 &
-    sayac_wm_pid=$!
+    sayac_start_wm "${2:-openbox}" || return 1
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
-    echo "openbox did not start on $DISPLAY" >&2
+    echo "${2:-openbox} did not start on $DISPLAY" >&2
     return 1
+}
+
+# The GNOME-family managers read GSettings: from memory here, so nothing lands in dconf. marco
+# aborts without the mouse schema of mate-settings-daemon-common, which it does not depend on.
+sayac_start_wm() {
+    case $1 in
+        openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+        fluxbox)
+            mkdir -p "$HOME/.fluxbox"
+            printf '%s\n' 'session.screen0.toolbar.visible: false' >"$HOME/.fluxbox/init"
+            fluxbox -rc "$HOME/.fluxbox/init" >/dev/null 2>&1 &
+            ;;
+        icewm)
+            mkdir -p "$HOME/.icewm"
+            printf '%s\n' ShowTaskBar=0 >"$HOME/.icewm/preferences"
+            ICEWM_PRIVCFG="$HOME/.icewm" icewm >/dev/null 2>&1 &
+            ;;
+        metacity | marco) GSETTINGS_BACKEND=memory "$1" --sm-disable --no-composite >/dev/null 2>&1 & ;;
+        xfwm4)
+            # Its settings come from xfconfd, which the session bus starts on demand.
+            local address bus
+            address=$(mktemp /tmp/sayac-bus.XXXXXX)
+            dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
+            sayac_bus_pid=$!
+            for _ in $(seq 50); do [ -s "$address" ] && break; sleep 0.1; done
+            bus=$(head -1 "$address")
+            rm -f "$address"
+            DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
+            ;;
+        *) echo "start_xsession: no such window manager here: $1" >&2; return 1 ;;
+    esac
+    sayac_wm_pid=$!
 }
 
 stop_xsession() {
     local pid
-    for pid in "$sayac_wm_pid" "$sayac_xvfb_pid"; do
+    for pid in "$sayac_wm_pid" "$sayac_bus_pid" "$sayac_xvfb_pid"; do
         if [ -n "$pid" ]; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
         fi
     done
     sayac_wm_pid=""
+    sayac_bus_pid=""
     sayac_xvfb_pid=""
 }
