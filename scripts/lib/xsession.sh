@@ -33,11 +33,26 @@ start_xsession() {
     rm -f "$number"
     sayac_start_wm "${2:-openbox}" || return 1
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.1
     done
-    echo "${2:-openbox} did not start on $DISPLAY" >&2
-    return 1
+    # Some announce themselves before they take map requests (openbox loses a window mapped in
+    # that moment): ready is when a window of ours has been managed.
+    local probe window="" status=1
+    xmessage -name sayac-probe -geometry 60x20+0+0 probe >/dev/null 2>&1 &
+    probe=$!
+    for _ in $(seq 200); do
+        window=${window:-$(xdotool search --classname '^sayac-probe$' 2>/dev/null | head -1 || true)}
+        if [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q Normal; then
+            status=0
+            break
+        fi
+        sleep 0.05
+    done
+    kill "$probe" 2>/dev/null || true
+    wait "$probe" 2>/dev/null || true
+    [ "$status" -eq 0 ] || echo "${2:-openbox} did not start on $DISPLAY" >&2
+    return "$status"
 }
 
 # The GNOME-family managers read GSettings: from memory here, so nothing lands in dconf. marco
@@ -48,6 +63,8 @@ sayac_start_wm() {
         fluxbox)
             mkdir -p "$HOME/.fluxbox"
             printf '%s\n' 'session.screen0.toolbar.visible: false' >"$HOME/.fluxbox/init"
+            # Without it the style's wallpaper, which fails here, says so in a window of its own.
+            printf '%s\n' 'background: none' >"$HOME/.fluxbox/overlay"
             fluxbox -rc "$HOME/.fluxbox/init" >/dev/null 2>&1 &
             ;;
         icewm)
