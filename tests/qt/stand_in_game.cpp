@@ -65,12 +65,18 @@ public:
         property(netWmState, XCB_ATOM_ATOM, 32, 1, &fullscreen);
         xcb_map_window(c, window);
         xcb_flush(c);
-        while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)})
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
-                break;
-        // Some managers take the state only as a request once the window is mapped.
+    }
+
+    // Once mapped: some managers take the state only as a request from a mapped window.
+    bool mapped()
+    {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return false;
         setFullscreen(true);
         activate();
+        return true;
     }
 
     // Asks as the user's own program does (source 1) with the time of a real event, then takes the
@@ -186,25 +192,27 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "stand_in_game: no X display\n");
         return 1;
     }
+    Game game(connection.get());
+    game.show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (bool mapped = false; !(mapped && game.ready());) {
+        if (std::chrono::steady_clock::now() > deadline || !game.drain()) {
+            std::fprintf(stderr, "stand_in_game: not %s after 5 s\n", mapped ? "fullscreen and focused" : "mapped");
+            return 1;
+        }
+        mapped = mapped || game.mapped();
+        usleep(20'000);
+    }
+    std::printf("ready %u\n", game.id());
+    std::fflush(stdout);
+
+    // From here the signals are requests; before, any of them just ends it.
     sigset_t signals;
     sigemptyset(&signals);
     for (const int signal : {SIGUSR1, SIGUSR2, SIGTERM, SIGINT})
         sigaddset(&signals, signal);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
-
-    Game game(connection.get());
-    game.show();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!game.ready()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "stand_in_game: not fullscreen and focused after 5 s\n");
-            return 1;
-        }
-        usleep(20'000);
-    }
-    std::printf("ready %u\n", game.id());
-    std::fflush(stdout);
 
     pollfd fds[] = {{game.fd(), POLLIN, 0}, {signalFd, POLLIN, 0}};
     using namespace std::chrono;
