@@ -3,15 +3,15 @@
 # core's and the widget tests; runs clang-tidy over the core and the Qt backend; runs the widget
 # tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;
 # runs the end-to-end checks of the real program on a private X display with a private sound
-# server. Installs what is missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the
-# screenshots (see scripts/test.sh).
+# server, and beside a fullscreen game under three window managers at once. Installs what is
+# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" \
     dpkg-dev file desktop-file-utils lintian \
-    xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
 
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
@@ -55,3 +55,4 @@ echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
+tests/qt/fullscreen_e2e.sh build/linux
