@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(window.size(), QSize(274, 88));
         QCOMPARE(window.minimumSize(), QSize(274, 88));
         QCOMPARE(window.maximumSize(), QSize(274, 88));
-        QCOMPARE(window.background(), black);
+        QCOMPARE(program->window.clientArea().background(), black);
     }
 
     void labelsFollowTheDesign_data()
@@ -205,7 +205,7 @@ private slots:
         program->click("KaosB");
         program->click("DepremB");
         program->clock.advance(std::chrono::milliseconds(100));
-        QTRY_COMPARE(window.background(), lightBlue);
+        QTRY_COMPARE(program->window.clientArea().background(), lightBlue);
         const QImage running = window.grab().toImage();
         for (const QPoint at : freeStrips)
             QCOMPARE(running.pixelColor(at), lightBlue);
