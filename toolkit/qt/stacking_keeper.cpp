@@ -115,6 +115,14 @@ void StackingKeeper::watchActive(std::uint32_t window)
         desktop_->selectEvents(watched_, XCB_EVENT_MASK_PROPERTY_CHANGE, true);
 }
 
+// Qt makes a new X window when the window's flags change (the "above" state is one) and keeps
+// the widget's own id of the first: the platform window has the one on screen.
+std::uint32_t StackingKeeper::managedId() const
+{
+    const QWindow* window = managed_.windowHandle();
+    return window && window->handle() ? static_cast<std::uint32_t>(window->winId()) : 0;
+}
+
 bool StackingKeeper::isOurs(std::uint32_t window) const
 {
     for (const QWindow* mine : QGuiApplication::allWindows())
@@ -123,11 +131,21 @@ bool StackingKeeper::isOurs(std::uint32_t window) const
     return false;
 }
 
-QRect StackingKeeper::place() const { return overlaid() ? twin_.geometry() : managed_.geometry(); }
+// Where the client area is on screen. Qt's idea of a managed window's place comes from what the
+// window manager reports, which some report off by the frame's border.
+QRect StackingKeeper::place() const
+{
+    if (overlaid())
+        return twin_.geometry();
+    if (managed_.isVisible())
+        if (const std::optional<QRect> shown = desktop_->placeOnScreen(managedId()))
+            return *shown;
+    return managed_.geometry();
+}
 
 void StackingKeeper::showOverlay()
 {
-    twin_.setGeometry(managed_.geometry());
+    twin_.setGeometry(place());
     area_.setParent(&twin_);
     area_.move(0, 0);
     area_.show();
@@ -140,12 +158,26 @@ void StackingKeeper::showOverlay()
 void StackingKeeper::showManaged()
 {
     safetyCheck_.stop();
+    returnTo_ = twin_.pos();
     managed_.setGeometry(twin_.geometry());
     area_.setParent(&managed_);
     area_.move(0, 0);
     area_.show();
     managed_.show();
     twin_.hide();
+}
+
+// Window managers read the place asked for with or without the frame's border, whatever gravity
+// the window asks for; the first map shows which, and one move makes up for it.
+void StackingKeeper::arrived()
+{
+    if (!returnTo_)
+        return;
+    const QPoint wanted = *returnTo_;
+    returnTo_.reset();
+    const std::optional<QRect> shown = desktop_->placeOnScreen(managedId());
+    if (shown && shown->topLeft() != wanted)
+        managed_.setGeometry(QRect(managed_.geometry().topLeft() + wanted - shown->topLeft(), managed_.size()));
 }
 
 void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)
@@ -170,7 +202,7 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
         if ((property->window == desktop_->root() && property->atom == desktop_->activeWindowAtom()) ||
             (property->window == watched_ && property->atom == desktop_->stateAtom()))
             pendingCheck_.start();
-        else if (property->window == static_cast<std::uint32_t>(managed_.winId()) &&
+        else if (property->window == managedId() &&
                  property->atom == desktop_->stateAtom() && desktop_->demandsAttention(property->window))
             desktop_->declineAttention(property->window);
         return false;
@@ -178,6 +210,10 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
     if (!isSubstructureEvent(type))
         return false;
     const auto* about = static_cast<const SubstructureEvent*>(message);
+    if (type == XCB_MAP_NOTIFY && about->event == managedId() && about->window == managedId()) {
+        arrived();
+        return false;
+    }
     // Qt selects no substructure of the root; those events are this filter's alone.
     if (about->event != desktop_->root() || about->window == desktop_->root())
         return false;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace sayac::qt {
 
@@ -52,8 +53,10 @@ private:
     void showManaged();
     void watchActive(std::uint32_t window);
     void restacked(std::uint32_t window, bool unmanaged);
+    void arrived();
     bool isOurs(std::uint32_t window) const;
     QRect place() const;
+    std::uint32_t managedId() const;
 
     std::unique_ptr<X11Desktop> desktop_;
     MainWidget& managed_;
@@ -64,6 +67,9 @@ private:
     QTimer safetyCheck_;
     std::uint32_t watched_ = 0;
     bool activeFullscreen_ = false;
+    // Where the managed window is to show its client area once the window manager has put it
+    // back on screen.
+    std::optional<QPoint> returnTo_;
 };
 
 }  // namespace sayac::qt
