@@ -202,8 +202,8 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
         if ((property->window == desktop_->root() && property->atom == desktop_->activeWindowAtom()) ||
             (property->window == watched_ && property->atom == desktop_->stateAtom()))
             pendingCheck_.start();
-        else if (property->window == managedId() &&
-                 property->atom == desktop_->stateAtom() && desktop_->demandsAttention(property->window))
+        else if (property->window == managedId() && property->atom == desktop_->stateAtom() &&
+                 desktop_->demandsAttention(property->window))
             desktop_->declineAttention(property->window);
         return false;
     }

@@ -78,8 +78,8 @@ bool X11Desktop::hasState(std::uint32_t window, std::uint32_t state) const
 
 std::optional<QRect> X11Desktop::placeOnScreen(std::uint32_t window) const
 {
-    const auto geometry = replyTo<xcb_get_geometry_reply_t>(connection_, xcb_get_geometry(connection_, window),
-                                                            xcb_get_geometry_reply);
+    const auto geometry =
+        replyTo<xcb_get_geometry_reply_t>(connection_, xcb_get_geometry(connection_, window), xcb_get_geometry_reply);
     const auto origin = replyTo<xcb_translate_coordinates_reply_t>(
         connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), xcb_translate_coordinates_reply);
     if (!geometry || !origin)
