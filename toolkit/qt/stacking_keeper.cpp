@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sayac::qt {
@@ -123,12 +124,10 @@ std::uint32_t StackingKeeper::managedId() const
     return window && window->handle() ? static_cast<std::uint32_t>(window->winId()) : 0;
 }
 
-bool StackingKeeper::isOurs(std::uint32_t window) const
+bool StackingKeeper::isOurs(std::uint32_t window)
 {
-    for (const QWindow* mine : QGuiApplication::allWindows())
-        if (mine->handle() && mine->winId() == window)
-            return true;
-    return false;
+    return std::ranges::any_of(QGuiApplication::allWindows(),
+                               [window](const QWindow* mine) { return mine->handle() && mine->winId() == window; });
 }
 
 // Where the client area is on screen. Qt's idea of a managed window's place comes from what the

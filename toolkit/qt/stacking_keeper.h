@@ -54,7 +54,7 @@ private:
     void watchActive(std::uint32_t window);
     void restacked(std::uint32_t window, bool unmanaged);
     void arrived();
-    bool isOurs(std::uint32_t window) const;
+    static bool isOurs(std::uint32_t window);
     QRect place() const;
     std::uint32_t managedId() const;
 
