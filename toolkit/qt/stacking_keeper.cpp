@@ -69,14 +69,12 @@ StackingKeeper::StackingKeeper(std::unique_ptr<X11Desktop> desktop, MainWidget& 
     connect(&area_, &ClientArea::moved, &pendingCheck_, qOverload<>(&QTimer::start));
 
     QCoreApplication::instance()->installNativeEventFilter(this);
-    // Every window's mapping and restacking, to answer what covers the twin.
-    desktop_->selectEvents(desktop_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, true);
 }
 
 StackingKeeper::~StackingKeeper()
 {
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    desktop_->selectEvents(desktop_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, false);
+    followStacking(false);
     watchActive(0);
     // The area goes back to the window that owns it for good.
     if (overlaid())
@@ -100,6 +98,18 @@ void StackingKeeper::check()
         showOverlay();
     else if (!covered && overlaid())
         showManaged();
+    followStacking(overlaid() || activeFullscreen_);
+}
+
+// Every window's mapping and restacking: what covers the twin, and a fullscreen window that
+// moves over the window's place or away from it. Followed only then, so that the program
+// sleeps while windows move about on an ordinary desktop.
+void StackingKeeper::followStacking(bool follow)
+{
+    if (follow == followingStacking_)
+        return;
+    followingStacking_ = follow;
+    desktop_->selectEvents(desktop_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, follow);
 }
 
 // The state of the active window is read only after its changes are selected, so none is missed.
@@ -185,9 +195,7 @@ void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)
         return;
     if (overlaid() && !unmanaged)
         desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
-    // A fullscreen window that moves may come over the window's place, or leave it.
-    if (overlaid() || activeFullscreen_)
-        pendingCheck_.start();
+    pendingCheck_.start();
 }
 
 bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)

@@ -52,6 +52,7 @@ private:
     void showOverlay();
     void showManaged();
     void watchActive(std::uint32_t window);
+    void followStacking(bool follow);
     void restacked(std::uint32_t window, bool unmanaged);
     void arrived();
     static bool isOurs(std::uint32_t window);
@@ -67,6 +68,7 @@ private:
     QTimer safetyCheck_;
     std::uint32_t watched_ = 0;
     bool activeFullscreen_ = false;
+    bool followingStacking_ = false;
     // Where the managed window is to show its client area once the window manager has put it
     // back on screen.
     std::optional<QPoint> returnTo_;
