@@ -63,7 +63,8 @@ BOOL CALLBACK TopmostGuard::answerEvent(HWND window, LPARAM /*unused*/)
     if (TopmostGuard* guard = guardOf(window)) {
         guard->check();
         // A window just made is not topmost yet: its maker gets a tick's time to make it so.
-        guard->watch(true);
+        if (guard->guarding())
+            guard->watch(true);
     }
     return TRUE;
 }
@@ -87,9 +88,11 @@ bool TopmostGuard::counts(HWND other) const
     return name != className_ && name != menuClass;
 }
 
+bool TopmostGuard::guarding() const { return isTopmost(window_) && ::IsWindowVisible(window_); }
+
 void TopmostGuard::check()
 {
-    if (!isTopmost(window_) || !::IsWindowVisible(window_)) {
+    if (!guarding()) {
         watch(false);
         return;
     }

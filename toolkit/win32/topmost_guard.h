@@ -4,14 +4,16 @@
 // window comes above it (a game that makes itself topmost and takes the foreground), without
 // activating it: the game keeps the keyboard.
 //
-// Windows reports a change of the foreground, a restack and a new window as WinEvents, and each
-// runs the check at once. Wine 8 reports only the new window, and that before its maker has
-// made it topmost; nor does any system promise a report when the foreground window restacks
-// itself. So an event also starts a watch that checks again every half second for as long as
-// another program's topmost window is shown (a minimised one too: it comes back unreported),
-// which puts ours back within a second. With no such window shown the watch ends and nothing
-// wakes the program. What goes unseen under Wine 8 is a window that was there already and
-// turns topmost while no window is made anywhere, until the next one is.
+// Windows reports a change of the foreground (EVENT_SYSTEM_FOREGROUND), a restack
+// (EVENT_OBJECT_REORDER) and a new window (EVENT_OBJECT_CREATE), and each runs the check at once.
+// Wine 8 reports only the new window, and before its maker has made it topmost: neither
+// SetForegroundWindow nor SetWindowPos is reported there, and nowhere is a restack by the
+// window that is the foreground already promised a report. So an event also starts a watch that
+// checks again every half second for as long as another program's topmost window is shown (a
+// minimised one too: it comes back unreported), which puts ours back within a second. With no
+// such window shown, or ours not topmost, the watch ends and nothing wakes the program. Under
+// Wine 8 a window that was there already and turns topmost goes unseen until a window is next
+// made anywhere.
 //
 // Windows of our own process (its menu, its error box) and of our own class (another copy of
 // the program) never count, so two copies never raise themselves in turn; nor do menus, which
@@ -43,6 +45,8 @@ private:
     static BOOL CALLBACK answerEvent(HWND window, LPARAM unused);
     static void CALLBACK onWatchTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
 
+    // The window is topmost and shown: the program put it there and it is its to keep.
+    bool guarding() const;
     bool counts(HWND other) const;
     void watch(bool on);
 
