@@ -10,10 +10,10 @@ constexpr UINT closeCommand = 1;
 
 }  // namespace
 
-bool closeChosen(HWND owner, POINT at)
+bool closeChosen(HWND owner, POINT at, const std::wstring& entry)
 {
     const UniqueMenu menu(::CreatePopupMenu());
-    if (!menu || !::AppendMenuW(menu.get(), MF_STRING, closeCommand, L"Kapat"))
+    if (!menu || !::AppendMenuW(menu.get(), MF_STRING, closeCommand, entry.c_str()))
         return false;
     // The choice comes back as the result rather than as a WM_COMMAND, which the labels use.
     constexpr UINT flags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;

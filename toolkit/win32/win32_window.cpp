@@ -62,6 +62,7 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       name_(design.name),
       programName_(programName),
       className_(toUtf16(std::string(programName) + "." + std::string(design.name))),
+      closeCommand_(toUtf16(design.closeCommand)),
       clock_(clock),
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
@@ -343,7 +344,7 @@ LRESULT Win32Window::onContextMenu(WPARAM wParam, LPARAM lParam)
     if (!::PtInRect(&client, inClient))
         return ::DefWindowProcW(window, WM_CONTEXTMENU, wParam, lParam);
     // The window goes once the menu's loop is over, not from inside a label's message.
-    if (closeChosen(window, at))
+    if (closeChosen(window, at, closeCommand_))
         ::PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
 }

@@ -94,6 +94,7 @@ private:
     std::string name_;
     std::string programName_;
     std::wstring className_;
+    std::wstring closeCommand_;
     const Clock& clock_;
     DpiFunctions dpiFunctions_;
     int dpi_ = 96;
