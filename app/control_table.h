@@ -33,6 +33,7 @@ inline constexpr WindowDesign form1{
     .background = colours::black,
     .screenLeft = 11145,
     .screenTop = 7380,
+    .closeCommand = "Kapat",
 };
 
 // A countdown panel: its three controls, its start count and its title.

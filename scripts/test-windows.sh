@@ -41,6 +41,7 @@ scripts/check-tidy.sh windows
 export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe
 export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
+export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
 

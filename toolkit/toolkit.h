@@ -76,6 +76,7 @@ struct WindowDesign {
     Colour background;
     int screenLeft = 0;  // twips from the screen's left edge to the client area
     int screenTop = 0;
+    std::string_view closeCommand;  // UTF-8: the one entry of the window's menu, which closes it
 };
 
 // A key chord that reaches the program while any program has the keyboard: a function key

@@ -75,6 +75,6 @@ int main(int argc, char* argv[])
                              sayac::design::chordText(chord).c_str());
     }
 
-    window.widget().show();
+    window.show();
     return QApplication::exec();
 }

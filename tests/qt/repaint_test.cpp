@@ -111,7 +111,7 @@ private slots:
         QRegion behindTitles(0, 0, 274, 88);
         behindTitles -= program->label("DepremB").geometry();
         behindTitles -= program->label("DirencB").geometry();
-        QCOMPARE(log->regionOf(&program->window.widget()), behindTitles);
+        QCOMPARE(log->regionOf(&program->window.clientArea()), behindTitles);
         QVERIFY(!log->regionOf(&program->label("KaosD")).isEmpty());  // its digits over the new colour
     }
 
@@ -141,9 +141,9 @@ private slots:
         const LabelWidget& label = program->label("KaosD");
         QCOMPARE(!log->regionOf(&label).isEmpty(), repaints);
         // The window behind a label without its own background paints that label's place only.
-        const QRegion behind = log->regionOf(&program->window.widget());
+        const QRegion behind = log->regionOf(&program->window.clientArea());
         QVERIFY(behind.isEmpty() || label.geometry().contains(behind.boundingRect()));
-        QVERIFY(log->paintedOnly({&label, &program->window.widget()}));
+        QVERIFY(log->paintedOnly({&label, &program->window.clientArea()}));
     }
 
     void stallCatchesUpInOneRepaint()
@@ -172,12 +172,12 @@ private slots:
                      QString::fromStdString(desktop.label(name).shownText()));
             QCOMPARE(program->label(name).textColour(), toQColor(desktop.label(name).textColour()));
         }
-        QCOMPARE(program->window.widget().background(), toQColor(desktop.window().background()));
+        QCOMPARE(program->window.clientArea().background(), toQColor(desktop.window().background()));
         const int beeps = program->host.beeps - beepsBefore;
         QCOMPARE(beeps, static_cast<int>(desktop.beeps().size()));
         const int kaosPaints = log->paintsOf(&program->label("KaosD"));
         const int depremPaints = log->paintsOf(&program->label("DepremD"));
-        const int windowPaints = log->paintsOf(&program->window.widget());
+        const int windowPaints = log->paintsOf(&program->window.clientArea());
         std::printf("290 s caught up: %d beeps asked for; paint events: KaosD %d, DepremD %d, window %d\n", beeps,
                     kaosPaints, depremPaints, windowPaints);
         QCOMPARE(kaosPaints, 1);

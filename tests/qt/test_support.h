@@ -61,7 +61,7 @@ struct Program {
     Program()
     {
         window.load();
-        window.widget().show();
+        window.show();
     }
 
     // Whether the platform has put the window on screen; a test that clicks or grabs waits for it.

@@ -6,6 +6,8 @@
 #include "toolkit/qt/to_qt.h"
 
 #include <QFontInfo>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -51,7 +53,7 @@ private slots:
         QCOMPARE(window.size(), QSize(274, 88));
         QCOMPARE(window.minimumSize(), QSize(274, 88));
         QCOMPARE(window.maximumSize(), QSize(274, 88));
-        QCOMPARE(window.background(), black);
+        QCOMPARE(program->window.clientArea().background(), black);
     }
 
     void labelsFollowTheDesign_data()
@@ -183,6 +185,73 @@ private slots:
         QVERIFY(!program->label("KaosD").isVisible());
     }
 
+    void rightClickAnywhereOpensTheMenuThatCloses_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("at");  // a label, or empty for the background
+
+        QTest::newRow("on the background") << QStringList{} << QString();
+        QTest::newRow("on a title") << QStringList{} << "KaosB";
+        QTest::newRow("on a count") << QStringList{"DepremB"} << "DepremD";
+        QTest::newRow("on the credit line") << QStringList{} << "Label1";
+    }
+
+    void rightClickAnywhereOpensTheMenuThatCloses()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, at);
+        for (const QString& name : clicks)
+            program->click(name.toLatin1().constData());
+        ClientArea& area = program->window.clientArea();
+        QSignalSpy closing(&area, &ClientArea::closeRequested);
+        QMenu& menu = area.menu();
+
+        clickAt(program->window.widget(), at.isEmpty() ? freeStrips[6] : centreOf(program->label(qPrintable(at))),
+                Qt::RightButton);
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(menu.actions().size(), 1);
+        QAction* close = menu.actions().constFirst();
+        QCOMPARE(close->text(), QStringLiteral("Kapat"));
+        // The right click itself acts on no panel.
+        for (const auto& timer : program->window.timers())
+            QCOMPARE(*timer->enabled(), clicks.contains(QStringLiteral("DepremB")) && timer->name() == "DepremT");
+        QCOMPARE(closing.count(), 0);
+
+        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, menu.actionGeometry(close).center());
+        QCOMPARE(closing.count(), 1);
+        QTRY_VERIFY(!menu.isVisible());
+    }
+
+    void aDragOfTheBackgroundMovesTheWindow_data()
+    {
+        QTest::addColumn<QString>("from");  // a label, or empty for the background
+        QTest::addColumn<bool>("moves");
+
+        QTest::newRow("from the background") << QString() << true;
+        QTest::newRow("from a title: neither a move nor a click") << "KaosB" << false;
+    }
+
+    void aDragOfTheBackgroundMovesTheWindow()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, moves);
+        MainWidget& window = program->window.widget();
+        const QPoint start = from.isEmpty() ? freeStrips[6] : centreOf(program->label(qPrintable(from)));
+        const QPoint offset(-60, 40);
+        // Room all round, since a window is kept on the screen.
+        window.move(300, 200);
+        QTRY_COMPARE(window.pos(), QPoint(300, 200));
+        const QPoint before = window.pos();
+
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(window.windowHandle(), start + offset);
+        QTRY_COMPARE(window.pos() - before, moves ? offset : QPoint());
+        // Released where the pointer is now on screen.
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, start + offset - (window.pos() - before));
+        QCOMPARE(window.pos() - before, moves ? offset : QPoint());
+        QVERIFY(!*program->timer("KaosT").enabled());
+    }
+
     void keysDoNothing()
     {
         QWindow* window = program->window.widget().windowHandle();
@@ -205,7 +274,7 @@ private slots:
         program->click("KaosB");
         program->click("DepremB");
         program->clock.advance(std::chrono::milliseconds(100));
-        QTRY_COMPARE(window.background(), lightBlue);
+        QTRY_COMPARE(program->window.clientArea().background(), lightBlue);
         const QImage running = window.grab().toImage();
         for (const QPoint at : freeStrips)
             QCOMPARE(running.pixelColor(at), lightBlue);

@@ -331,7 +331,7 @@ void theSwitchIsOneWholeArgument()
 // A window of the backend with one panel's two labels.
 struct PanelWindow {
     explicit PanelWindow(const char* name)
-        : design{name, "hotkey test", 4110, 1320, sayac::Colour{0}, 0, 0},
+        : design{name, "hotkey test", 4110, 1320, sayac::Colour{0}, 0, 0, "Kapat"},
           window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
     {
         const sayac::FontDesign font{"Comic Sans MS", 14.25, 700, 162};
@@ -459,7 +459,7 @@ void aBackgroundChangeRepaintsInOneGo()
     const sayac::Colour black{0x000000};
     const sayac::Colour lightBlue{0xFF8080};
     const sayac::Colour green{0x00FF00};
-    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0};
+    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0, "Kapat"};
     sayac::SteadyClock clock;
     sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
     const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
@@ -502,7 +502,7 @@ void aBackgroundChangeRepaintsInOneGo()
 // stand-in face lacks and the label draws from the fallback font.
 void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
 {
-    const sayac::WindowDesign design{"PrintForm", "print test", 4110, 1320, sayac::Colour{0x000000}, 0, 0};
+    const sayac::WindowDesign design{"PrintForm", "print test", 4110, 1320, sayac::Colour{0x000000}, 0, 0, "Kapat"};
     sayac::SteadyClock clock;
     sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
     const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};

@@ -15,6 +15,7 @@
 //                                       asked; prints the keys and hotkeys it gets as they come,
 //                                       and ends when closed or after SECONDS
 //   sayac_probe foreground              the caption of the foreground window
+//   sayac_probe menu                    the screen rectangle of the shown popup menu, or none
 //   sayac_probe version EXE             the version record
 //   sayac_probe icons EXE               the icon resources and the manifest
 
@@ -277,6 +278,19 @@ int hold(int seconds, bool registerF2)
     return 0;
 }
 
+int menu()
+{
+    HWND shown = FindWindowW(L"#32768", nullptr);
+    if (!shown || !IsWindowVisible(shown)) {
+        std::printf("menu=none\n");
+        return 0;
+    }
+    RECT rect;
+    GetWindowRect(shown, &rect);
+    std::printf("menu=%ld,%ld,%ld,%ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+}
+
 int foreground()
 {
     HWND window = GetForegroundWindow();
@@ -395,7 +409,7 @@ int icons(const wchar_t* path)
 int usage()
 {
     std::printf("usage: sayac_probe window | extent FAMILY CHARSET POINTS WEIGHT TEXT | watch X Y MS | errorbox MS | "
-                "hold SECONDS [--register-f2] | foreground |"
+                "hold SECONDS [--register-f2] | foreground | menu |"
                 " version EXE | icons EXE\n");
     return 2;
 }
@@ -421,6 +435,8 @@ int wmain(int argc, wchar_t** argv)
         return hold(_wtoi(argv[2]), argc == 4);
     if (command == L"foreground" && argc == 2)
         return foreground();
+    if (command == L"menu" && argc == 2)
+        return menu();
     if (command == L"version" && argc == 3)
         return version(argv[2]);
     if (command == L"icons" && argc == 3)

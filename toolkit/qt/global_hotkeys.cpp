@@ -1,26 +1,17 @@
 #include "global_hotkeys.h"
 
 #include "x11_chord.h"
-
-#include <QGuiApplication>
+#include "xcb_support.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace sayac::qt {
 
 namespace {
-
-// xcb hands out its replies, errors and lists in malloc'd memory.
-struct Free {
-    void operator()(void* memory) const { std::free(memory); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Free>;
 
 struct KeySymbolsRelease {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
@@ -32,29 +23,23 @@ std::vector<std::uint8_t> keycodesOf(xcb_connection_t* connection, std::uint32_t
     const std::unique_ptr<xcb_key_symbols_t, KeySymbolsRelease> symbols(xcb_key_symbols_alloc(connection));
     if (!symbols)
         return {};
-    const Owned<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    const XcbOwned<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
     std::vector<std::uint8_t> keycodes;
     for (const xcb_keycode_t* code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code)
         keycodes.push_back(*code);
     return keycodes;
 }
 
-xcb_connection_t* qtConnection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 }  // namespace
 
-bool GlobalHotkeys::onThisPlatform() { return qtConnection() != nullptr; }
+bool GlobalHotkeys::onThisPlatform() { return qtXcbConnection() != nullptr; }
 
 std::unique_ptr<GlobalHotkeys> GlobalHotkeys::onRootOf(WId window)
 {
-    xcb_connection_t* connection = qtConnection();
+    xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return nullptr;
-    const Owned<xcb_get_geometry_reply_t> geometry(
+    const XcbOwned<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_drawable_t>(window)), nullptr));
     if (!geometry)
         return nullptr;
@@ -107,7 +92,7 @@ bool GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t modifiers)
     // Another client's grab of a variant makes that request a BadAccess.
     std::array<bool, 4> got{};
     for (std::size_t i = 0; i < variants.size(); ++i)
-        got[i] = !Owned<xcb_generic_error_t>(xcb_request_check(connection_, cookies[i]));
+        got[i] = !XcbOwned<xcb_generic_error_t>(xcb_request_check(connection_, cookies[i]));
     if (std::all_of(got.begin(), got.end(), [](bool g) { return g; }))
         return true;
     for (std::size_t i = 0; i < variants.size(); ++i)

@@ -3,16 +3,13 @@
 #include "to_qt.h"
 
 #include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 
 namespace sayac::qt {
 
-MainWidget::MainWidget(const WindowDesign& design) : background_(toQColor(design.background))
+MainWidget::MainWidget(const WindowDesign& design)
 {
     setWindowTitle(toQString(design.caption));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     // The window takes only clicks: the keyboard stays with the game beside it, on a click on
     // the window as when it first shows.
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
@@ -25,20 +22,6 @@ MainWidget::MainWidget(const WindowDesign& design) : background_(toQColor(design
     if (const QScreen* screen = QGuiApplication::primaryScreen();
         screen && screen->availableGeometry().contains(client))
         setGeometry(client);
-}
-
-void MainWidget::setBackground(const QColor& colour)
-{
-    if (colour == background_)
-        return;
-    background_ = colour;
-    update();
-}
-
-void MainWidget::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.fillRect(event->rect(), background_);
 }
 
 }  // namespace sayac::qt

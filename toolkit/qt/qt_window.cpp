@@ -3,16 +3,27 @@
 #include "label_widget.h"
 #include "to_qt.h"
 
+#include <QCoreApplication>
+
 namespace sayac::qt {
 
 QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate)
-    : name_(design.name), gate_(gate), widget_(std::make_unique<MainWidget>(design)), ticks_(clock, gate)
+    : name_(design.name),
+      gate_(gate),
+      widget_(std::make_unique<MainWidget>(design)),
+      clientArea_(std::make_unique<ClientArea>(design)),
+      ticks_(clock, gate)
 {
+    clientArea_->setParent(widget_.get());
+    keeper_ = StackingKeeper::onX11(*widget_, *clientArea_);
+    // No handler runs on the way out, so nothing but the loop needs to know.
+    QObject::connect(clientArea_.get(), &ClientArea::closeRequested, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
 }
 
 Status QtWindow::setBackground(Colour colour)
 {
-    widget_->setBackground(toQColor(colour));
+    clientArea_->setBackground(toQColor(colour));
     return Status::ok;
 }
 
@@ -27,7 +38,7 @@ std::optional<NativeHandle> QtWindow::handle() const
 
 Label* QtWindow::addLabel(const LabelDesign& design)
 {
-    auto* widget = new LabelWidget(design, widget_.get());
+    auto* widget = new LabelWidget(design, clientArea_.get());
     return labels_.emplace_back(std::make_unique<QtLabel>(*widget, design.name, gate_)).get();
 }
 
@@ -62,5 +73,13 @@ bool QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)
 }
 
 void QtWindow::load() { gate_.deliver(load_); }
+
+void QtWindow::show()
+{
+    if (keeper_)
+        keeper_->show();
+    else
+        widget_->show();
+}
 
 }  // namespace sayac::qt

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "client_area.h"
 #include "event_gate.h"
 #include "global_hotkeys.h"
 #include "main_widget.h"
 #include "qt_label.h"
 #include "qt_timer.h"
+#include "stacking_keeper.h"
 #include "toolkit/toolkit.h"
 
 #include <memory>
@@ -13,8 +15,9 @@
 
 namespace sayac::qt {
 
-// The seam's one window on a MainWidget. It owns its controls: the label widgets are the
-// widget's children, the timers its own.
+// The seam's one window: a MainWidget that shows a ClientArea, kept in sight over fullscreen
+// games on X11. It owns its controls: the label widgets are the client area's children, the
+// timers its own. The window's menu ends the program as its close button does.
 class QtWindow final : public Window {
 public:
     // Every event of the window and its controls goes through gate.
@@ -33,7 +36,10 @@ public:
 
     // Raises Load; the toolkit does it once, before the window is first shown.
     void load();
+    void show();
+    // The managed top-level window.
     MainWidget& widget() { return *widget_; }
+    ClientArea& clientArea() { return *clientArea_; }
     const std::vector<std::unique_ptr<QtLabel>>& labels() const { return labels_; }
     const std::vector<std::unique_ptr<QtTimer>>& timers() const { return timers_; }
 
@@ -41,9 +47,13 @@ private:
     std::string name_;
     EventGate& gate_;
     std::unique_ptr<MainWidget> widget_;
+    // After the managed window and before the twin it may be shown in, so it goes in between.
+    std::unique_ptr<ClientArea> clientArea_;
+    // It hands the client area back to the managed window before its twin goes.
+    std::unique_ptr<StackingKeeper> keeper_;
     // Before the timers, which leave it as they go.
     TickQueue ticks_;
-    // After the widget, so they go before the label widgets they point to.
+    // After the client area, so they go before the label widgets they point to.
     std::vector<std::unique_ptr<QtLabel>> labels_;
     std::vector<std::unique_ptr<QtTimer>> timers_;
     // After the labels, so the chords are given back before the labels they click go.

@@ -19,6 +19,12 @@ struct IconDeleter {
 struct WindowDeleter {
     void operator()(HWND window) const { ::DestroyWindow(window); }
 };
+struct MenuDeleter {
+    void operator()(HMENU menu) const { ::DestroyMenu(menu); }
+};
+struct WinEventHookDeleter {
+    void operator()(HWINEVENTHOOK hook) const { ::UnhookWinEvent(hook); }
+};
 struct LocalMemoryDeleter {
     void operator()(void* memory) const { ::LocalFree(memory); }
 };
@@ -36,6 +42,8 @@ using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
 using UniqueMemoryDc = UniqueHandle<HDC, MemoryDcDeleter>;
 using UniqueIcon = UniqueHandle<HICON, IconDeleter>;
 using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
+using UniqueMenu = UniqueHandle<HMENU, MenuDeleter>;
+using UniqueWinEventHook = UniqueHandle<HWINEVENTHOOK, WinEventHookDeleter>;
 // The argument vector CommandLineToArgvW allocates as one block; its length comes apart.
 using UniqueLocalArgv = UniqueHandle<LPWSTR*, LocalMemoryDeleter>;
 

@@ -1,5 +1,6 @@
 #include "win32_window.h"
 
+#include "close_menu.h"
 #include "colorref.h"
 #include "error_box.h"
 #include "placement.h"
@@ -61,6 +62,7 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       name_(design.name),
       programName_(programName),
       className_(toUtf16(std::string(programName) + "." + std::string(design.name))),
+      closeCommand_(toUtf16(design.closeCommand)),
       clock_(clock),
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
@@ -80,11 +82,13 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
         ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     const TwipRect client{design.screenLeft, design.screenTop, design.clientWidth, design.clientHeight};
     dpi_ = placeAtDesignPosition(window_.get(), client, windowStyle, windowExStyle, dpiFunctions_);
+    topmostGuard_.emplace(window_.get());
 }
 
 Win32Window::~Win32Window()
 {
-    // Hotkeys, timers and controls go while the window they live on still exists.
+    // Hotkeys, timers, controls and the guard go while the window they live on still exists.
+    topmostGuard_.reset();
     hotkeys_.clear();
     timers_.clear();
     labels_.clear();
@@ -210,6 +214,9 @@ void Win32Window::show(int showCommand)
 {
     ::ShowWindow(window_.get(), showCommand);
     ::UpdateWindow(window_.get());
+    // A topmost game that came before us is watched from the start.
+    if (topmostGuard_)
+        topmostGuard_->check();
 }
 
 int Win32Window::run()
@@ -291,6 +298,7 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(wParam); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_CONTEXTMENU: return onContextMenu(wParam, lParam);
     case WM_DESTROY: onDestroy(); return 0;
     default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     }
@@ -317,8 +325,28 @@ void Win32Window::onHotkey(WPARAM id)
 
 void Win32Window::onDestroy()
 {
+    topmostGuard_.reset();
     hotkeys_.clear();
     ::PostQuitMessage(exitStatus_.value_or(0));
+}
+
+// From the window itself or, through DefWindowProc, from a label on it; the title bar keeps
+// the window menu that DefWindowProc shows there.
+LRESULT Win32Window::onContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    const HWND window = window_.get();
+    // Signed screen coordinates: a monitor left of or above the main one has negative ones.
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT client;
+    ::GetClientRect(window, &client);
+    POINT inClient = at;
+    ::ScreenToClient(window, &inClient);
+    if (!::PtInRect(&client, inClient))
+        return ::DefWindowProcW(window, WM_CONTEXTMENU, wParam, lParam);
+    // The window goes once the menu's loop is over, not from inside a label's message.
+    if (closeChosen(window, at, closeCommand_))
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
 }
 
 void Win32Window::click(const Win32Label& label)

@@ -5,12 +5,14 @@
 // STATIC controls and its timers WM_TIMER ids; every click, hotkey, tick and the Load event
 // runs through the shared event dispatch, and the first run-time error ends the message loop.
 // A click on it leaves the keyboard with whichever program had it, the game the player keeps
-// it beside.
+// it beside, and a topmost game does not cover it for long (topmost_guard.h). A right-click on
+// its client area brings the menu that closes it.
 
 #include "dpi_functions.h"
 #include "handles.h"
 #include "hotkey.h"
 #include "toolkit/toolkit.h"
+#include "topmost_guard.h"
 #include "win32_label.h"
 #include "win32_timer.h"
 
@@ -74,6 +76,7 @@ private:
     void onEraseBackground(HDC dc);
     void onTimer(UINT_PTR id);
     void onDpiChanged(int dpi, const RECT& suggested);
+    LRESULT onContextMenu(WPARAM wParam, LPARAM lParam);
 
     void onDestroy();
 
@@ -91,6 +94,7 @@ private:
     std::string name_;
     std::string programName_;
     std::wstring className_;
+    std::wstring closeCommand_;
     const Clock& clock_;
     DpiFunctions dpiFunctions_;
     int dpi_ = 96;
@@ -107,6 +111,8 @@ private:
     std::vector<std::unique_ptr<Win32Timer>> timers_;
     // Given back on WM_DESTROY, while the window still exists.
     std::vector<Hotkey> hotkeys_;
+    // Ends on WM_DESTROY too, while the window still exists.
+    std::optional<TopmostGuard> topmostGuard_;
     // The destructor destroys it after the controls on it and before unregistering its class;
     // the brush and icons it uses outlive it.
     UniqueWindow window_;

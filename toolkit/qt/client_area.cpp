@@ -1,0 +1,76 @@
+#include "client_area.h"
+
+#include "to_qt.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace sayac::qt {
+
+ClientArea::ClientArea(const WindowDesign& design) : background_(toQColor(design.background))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(toPixels(design.clientWidth), toPixels(design.clientHeight));
+    connect(menu_.addAction(toQString(design.closeCommand)), &QAction::triggered, this, &ClientArea::closeRequested);
+}
+
+void ClientArea::setBackground(const QColor& colour)
+{
+    if (colour == background_)
+        return;
+    background_ = colour;
+    update();
+}
+
+void ClientArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), background_);
+}
+
+// A press on a label reaches here too when the label does not take it; only the background's
+// own presses start a drag, so a label keeps its click and its press-and-drag-off.
+void ClientArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    hold_ = event->globalPosition().toPoint() - window()->pos();
+    dragging_ = false;
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!hold_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (!dragging_ && (pointer - window()->pos() - *hold_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    QWidget* const shown = window();
+    // The window manager moves its own windows, as by their title bar; an unmanaged one moves
+    // itself with the pointer.
+    if (!shown->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && shown->windowHandle() &&
+        shown->windowHandle()->startSystemMove()) {
+        hold_.reset();
+        return;
+    }
+    shown->move(pointer - *hold_);
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !hold_)
+        return;
+    hold_.reset();
+    if (dragging_)
+        emit moved();
+}
+
+void ClientArea::contextMenuEvent(QContextMenuEvent* event) { menu_.popup(event->globalPos()); }
+
+}  // namespace sayac::qt
