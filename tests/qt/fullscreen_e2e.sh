@@ -172,17 +172,19 @@ drag() {
     after=$(origin "$(wid)")
     equals "$((${after%,*} - ${before%,*})),$((${after#*,} - ${before#*,}))" "$1,$2"
 }
-# open_menu: the popup menu of ours that is open, if any.
+# open_menu: the popup menu of ours that is open, if any: a mapped override-redirect window
+# other than the twin.
 open_menu() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$app_pid" --class '^sayacomanya$' 2>/dev/null || true); do
-        if override_redirect "$w" && xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+        if override_redirect "$w" && ! xprop -id "$w" WM_NAME | grep -qF "\"$SAYAC_CAPTION\""; then
             echo "$w"
             return 0
         fi
     done
     return 1
 }
+popup_menu_type() { contains "$(xprop -id "$menu" _NET_WM_WINDOW_TYPE)" _NET_WM_WINDOW_TYPE_POPUP_MENU; }
 # right_click: opens the menu on the background; it is in $menu.
 right_click() {
     xdotool mousemove --window "$(wid)" 250 80 click 3
@@ -194,8 +196,10 @@ menu_reads_kapat() {
     local geometry read
     geometry=$(size_of "$menu")+$(origin "$menu" | tr , +)
     import -window root "$dir/root.png"
-    convert "$dir/root.png" -crop "$geometry" +repage -colorspace Gray -resize 300% "$dir/menu.png"
-    read=$(tesseract "$dir/menu.png" - --psm 6 2>/dev/null | tr -d '\n')
+    # Without its frame, dark on white and large, one line.
+    convert "$dir/root.png" -crop "$geometry" +repage -shave 2x2 -colorspace Gray -resize 400% -threshold 60% \
+        -bordercolor white -border 20 "$dir/menu.png"
+    read=$(tesseract "$dir/menu.png" - --psm 7 2>/dev/null | tr -d '\n')
     contains "$read" Kapat
 }
 click_kapat() {
@@ -320,6 +324,7 @@ run_wm() {
     verify "the game back in fullscreen: the twin again" is_form overlay
     verify "on screen after the game is back in fullscreen" on_screen fullscreen-again
     if verify "a right-click opens the menu" right_click; then
+        verify "the menu is a _NET_WM_WINDOW_TYPE_POPUP_MENU" popup_menu_type
         verify "which reads Kapat" menu_reads_kapat
         click_kapat
         verify "Kapat ends the program with status 0" ends_with_status_0
