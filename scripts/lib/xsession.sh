@@ -89,11 +89,18 @@ sayac_start_wm() {
     sayac_wm_pid=$!
 }
 
+# fluxbox now and then deadlocks in its SIGTERM handler: whatever has not ended after a second is
+# killed.
 stop_xsession() {
     local pid
     for pid in "$sayac_wm_pid" "$sayac_bus_pid" "$sayac_xvfb_pid"; do
         if [ -n "$pid" ]; then
             kill "$pid" 2>/dev/null || true
+            for _ in $(seq 20); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.05
+            done
+            kill -KILL "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
         fi
     done
