@@ -5,8 +5,9 @@
 #                                            fluxbox, icewm, metacity, marco or xfwm4
 #   stop_xsession                            ends what start_xsession started
 # The window managers other than openbox keep their configuration in $HOME: the caller gives
-# them a temporary one. Each is set up to cover none of the screen (fluxbox's toolbar and icewm's
-# taskbar are off), so the work area is the whole screen on all of them.
+# them a temporary one. Each is set up to cover none of the screen, so the work area is the whole
+# screen on all of them: fluxbox's toolbar would take 20 px and icewm's taskbar 26 px at the
+# bottom (a work area of 1280x780 or 1280x774 on 1280x800), so both are off.
 # Xvfb picks its display number itself (-displayfd) and holds it by its lock, so sessions that
 # start at the same moment, ours or another program's, never end up sharing one.
 
