@@ -99,12 +99,14 @@ void Form1::wireEvents()
         controls_.timer(name).setTimerHandler([this, run = handler] { (this->*run)(); });
 }
 
-std::vector<Chord> Form1::enableHotkeys()
+std::vector<Chord> Form1::enableHotkeys(const design::ChordList& chords)
 {
     std::vector<Chord> taken;
-    for (const auto& [chord, panel] : design::hotkeys)
-        if (!window_.addHotkey(chord, controls_.label(panel.titleLabel), controls_.label(panel.countLabel)))
-            taken.push_back(chord);
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        const design::PanelDesign& panel = *design::hotkeyPanels[i];
+        if (!window_.addHotkey(chords[i], controls_.label(panel.titleLabel), controls_.label(panel.countLabel)))
+            taken.push_back(chords[i]);
+    }
     return taken;
 }
 

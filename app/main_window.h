@@ -3,6 +3,7 @@
 // The window Form1: builds its eleven controls from the design table, makes the three
 // countdown panels and the alignment monitor of them, and wires the twelve handled events.
 
+#include "app/hotkeys.h"
 #include "countdown/alignment_monitor.h"
 #include "countdown/countdown_panel.h"
 #include "toolkit/toolkit.h"
@@ -34,9 +35,9 @@ public:
     void Esit_Timer();
     void Label1_Click();
 
-    // Registers the panels' global hotkeys; returns the chords that other programs hold, which
-    // the program then does without.
-    std::vector<Chord> enableHotkeys();
+    // Registers the panels' global hotkeys, KAOS's, DEPREM's and DİRENÇ's in that order; returns
+    // the chords that other programs hold, which the program then does without.
+    std::vector<Chord> enableHotkeys(const design::ChordList& chords);
 
     // The control an event wiring names, by kind.
     struct Controls {

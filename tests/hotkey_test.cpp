@@ -8,9 +8,9 @@ namespace {
 
 using namespace testing_support;
 
-constexpr Chord kaosChord{Chord::control | Chord::shift, 1};
-constexpr Chord depremChord{Chord::control | Chord::shift, 2};
-constexpr Chord direncChord{Chord::control | Chord::shift, 3};
+constexpr Chord kaosChord{Chord::control | Chord::shift, Chord::Key::function, 1};
+constexpr Chord depremChord{Chord::control | Chord::shift, Chord::Key::function, 2};
+constexpr Chord direncChord{Chord::control | Chord::shift, Chord::Key::function, 3};
 
 // Everything a person could see or hear of the window, and what the program ran.
 struct Seen {
@@ -44,7 +44,7 @@ void PrintTo(const Seen& s, std::ostream* out)
 }
 
 struct HotkeyedWindow : LoadedWindow {
-    HotkeyedWindow() { taken = form.enableHotkeys(); }
+    HotkeyedWindow() { taken = form.enableHotkeys(design::defaultChords); }
     std::vector<Chord> taken;
 };
 
@@ -132,7 +132,7 @@ TEST(Hotkeys, AChordHeldByAnotherProgramIsSkippedAndTheOthersWork)
 {
     LoadedWindow w;
     w.desktop.holdChordElsewhere(depremChord);
-    const std::vector<Chord> taken = w.form.enableHotkeys();
+    const std::vector<Chord> taken = w.form.enableHotkeys(design::defaultChords);
     EXPECT_EQ(taken, std::vector<Chord>{depremChord});
     EXPECT_FALSE(w.desktop.ended()) << "a taken chord is no run-time error";
     EXPECT_FALSE(w.desktop.pressChord(depremChord));

@@ -79,13 +79,21 @@ struct WindowDesign {
     std::string_view closeCommand;  // UTF-8: the one entry of the window's menu, which closes it
 };
 
-// A key chord that reaches the program while any program has the keyboard: a function key
-// held with modifiers.
+// A key chord that reaches the program while any program has the keyboard: a key held with
+// modifiers. Super is the key Windows calls Win.
 struct Chord {
-    enum Modifier : unsigned { control = 1u << 0, shift = 1u << 1, alt = 1u << 2 };
+    enum Modifier : unsigned { control = 1u << 0, shift = 1u << 1, alt = 1u << 2, super = 1u << 3 };
+    // The group of keys the key is in; the chord's code says which key of it.
+    enum class Key : std::uint8_t {
+        function,  // F1 to F24: code 1 to 24
+        letter,    // A to Z: code 'A' to 'Z'
+        digit,     // 0 to 9 above the letters: code 0 to 9
+        keypad,    // the keypad's 0 to 9: code 0 to 9
+    };
 
     unsigned modifiers = 0;
-    int functionKey = 0;  // 1 for F1, up to 24
+    Key key = Key::function;
+    int code = 0;
 
     friend constexpr bool operator==(const Chord&, const Chord&) = default;
 };

@@ -1,6 +1,7 @@
 // The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
-// asked to, shows the window and delivers clicks and ticks until the window is closed. Without a
-// display it says so and ends with status 10.
+// asked to, shows the window and delivers clicks and ticks until the window is closed. A chord
+// list it cannot read ends it before anything is made, with status 11; without a display it
+// says so and ends with status 10.
 
 #include "app/control_table.h"
 #include "app/hotkeys.h"
@@ -20,8 +21,26 @@
 #include <cstdio>
 #include <optional>
 
+namespace {
+
+// The chords the first --hotkeys asks for; nullopt without one. Every other argument is ignored.
+std::optional<sayac::design::ChordRequest> hotkeysAskedFor(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (auto request = sayac::design::chordRequest(argv[i]))
+            return request;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    const std::optional<sayac::design::ChordRequest> hotkeys = hotkeysAskedFor(argc, argv);
+    if (const auto* error = hotkeys ? std::get_if<sayac::design::ChordListError>(&*hotkeys) : nullptr) {
+        std::fprintf(stderr, "sayacomanya: %s\n", sayac::design::chordListProblem(*error).c_str());
+        return sayac::design::chordListStatus;
+    }
     // Qt aborts when its platform finds no display; say what is missing instead.
     const sayac::qt::SessionEnvironment session = sayac::qt::currentSession();
     const sayac::qt::PlatformDecision platform = sayac::qt::choosePlatform(session, sayac::qt::probeDisplays(session));
@@ -63,14 +82,13 @@ int main(int argc, char* argv[])
     if (const auto status = gate.exitStatus())
         return *status;
 
-    // Only the switch counts; every other argument is ignored.
-    if (QCoreApplication::arguments().mid(1).contains(sayac::qt::toQString(sayac::design::hotkeysSwitch))) {
+    if (hotkeys) {
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!sayac::qt::GlobalHotkeys::onThisPlatform())
             std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.\n",
                          name.constData());
         else
-            for (const sayac::Chord& chord : form->enableHotkeys())
+            for (const sayac::Chord& chord : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
                 std::fprintf(stderr, "%s: %s başka bir programda; bu kısayol olmadan sürüyor.\n", name.constData(),
                              sayac::design::chordText(chord).c_str());
     }

@@ -30,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
             }
             // A chord another program holds is done without: a GUI program has nowhere to say so.
             if (win32::hasArgument(::GetCommandLineW(), design::hotkeysSwitch))
-                (void)form.enableHotkeys();
+                (void)form.enableHotkeys(design::defaultChords);
             window.show(nShowCmd);
             status = window.run();
         },

@@ -76,12 +76,18 @@ private slots:
             std::optional<X11Chord> x11;
         };
         const Case cases[] = {
-            {{Chord::control | Chord::shift, 1}, X11Chord{0xFFBE, controlShift}},  // XK_F1
-            {{Chord::control | Chord::shift, 3}, X11Chord{0xFFC0, controlShift}},
-            {{Chord::alt, 24}, X11Chord{0xFFD5, XCB_MOD_MASK_1}},
-            {{0, 12}, X11Chord{0xFFC9, 0}},
-            {{Chord::control, 0}, std::nullopt},
-            {{Chord::control, 25}, std::nullopt},
+            {{Chord::control | Chord::shift, Chord::Key::function, 1}, X11Chord{0xFFBE, controlShift}},  // XK_F1
+            {{Chord::control | Chord::shift, Chord::Key::function, 3}, X11Chord{0xFFC0, controlShift}},
+            {{Chord::alt, Chord::Key::function, 24}, X11Chord{0xFFD5, XCB_MOD_MASK_1}},
+            {{0, Chord::Key::function, 12}, X11Chord{0xFFC9, 0}},
+            {{Chord::control | Chord::alt, Chord::Key::letter, 'Q'},
+             X11Chord{'q', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1}},
+            {{Chord::super, Chord::Key::digit, 7}, X11Chord{'7', XCB_MOD_MASK_4}},
+            {{Chord::shift, Chord::Key::keypad, 0}, X11Chord{0xFFB0, XCB_MOD_MASK_SHIFT}},  // XK_KP_0
+            {{Chord::control, Chord::Key::function, 0}, std::nullopt},
+            {{Chord::control, Chord::Key::function, 25}, std::nullopt},
+            {{Chord::control, Chord::Key::letter, 'a'}, std::nullopt},
+            {{Chord::control, Chord::Key::keypad, 10}, std::nullopt},
         };
         for (const Case& c : cases)
             QVERIFY2(toX11(c.chord) == c.x11, qPrintable(QString::fromStdString(design::chordText(c.chord))));
@@ -110,8 +116,8 @@ private slots:
         QVERIFY(program.exposed());
         QVERIFY(!GlobalHotkeys::onThisPlatform());
 
-        const std::vector<Chord> taken = program.form.enableHotkeys();
-        QCOMPARE(taken.size(), design::hotkeys.size());
+        const std::vector<Chord> taken = program.form.enableHotkeys(design::defaultChords);
+        QCOMPARE(taken.size(), design::defaultChords.size());
         QVERIFY(program.errors.empty());
         program.click("KaosB");
         QVERIFY(*program.timer("KaosT").enabled());

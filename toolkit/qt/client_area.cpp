@@ -10,7 +10,7 @@
 
 namespace sayac::qt {
 
-ClientArea::ClientArea(const WindowDesign& design) : background_(toQColor(design.background))
+ClientArea::ClientArea(const WindowDesign& design) : background_(toQColor(design.background)), menu_(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(toPixels(design.clientWidth), toPixels(design.clientHeight));

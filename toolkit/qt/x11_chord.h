@@ -1,7 +1,7 @@
 #pragma once
 
-// A chord in the X server's terms: the keysym of its function key and the modifier mask a key
-// event carries while the chord is pressed.
+// A chord in the X server's terms: the keysym of its key and the modifier mask a key event
+// carries while the chord is pressed.
 
 #include "toolkit/toolkit.h"
 
@@ -17,7 +17,7 @@ struct X11Chord {
     friend constexpr bool operator==(const X11Chord&, const X11Chord&) = default;
 };
 
-// Nullopt for a function key X has no keysym for.
+// Nullopt for a key X has no keysym for.
 std::optional<X11Chord> toX11(const Chord& chord);
 
 // CapsLock (Lock) and NumLock (Mod2, where every Debian keymap puts it) change the mask of

@@ -5,9 +5,9 @@ namespace sayac::win32 {
 std::optional<HotkeyKeys> hotkeyKeys(const Chord& chord)
 {
     constexpr unsigned known = Chord::control | Chord::shift | Chord::alt;
-    if ((chord.modifiers & ~known) != 0 || chord.functionKey < 1 || chord.functionKey > 24)
+    if ((chord.modifiers & ~known) != 0 || chord.key != Chord::Key::function || chord.code < 1 || chord.code > 24)
         return std::nullopt;
-    HotkeyKeys keys{MOD_NOREPEAT, static_cast<UINT>(VK_F1 + chord.functionKey - 1)};
+    HotkeyKeys keys{MOD_NOREPEAT, static_cast<UINT>(VK_F1 + chord.code - 1)};
     if (chord.modifiers & Chord::control)
         keys.modifiers |= MOD_CONTROL;
     if (chord.modifiers & Chord::shift)

@@ -75,10 +75,12 @@ void CALLBACK TopmostGuard::onWatchTimer(HWND window, UINT /*message*/, UINT_PTR
         guard->check();
 }
 
-// Another program's shown topmost window that could cover ours.
+// Another program's shown topmost window over ours, or minimised, since it comes back unreported.
+// One beside ours (a taskbar, say) does not count, so that it keeps no watch running for as
+// long as it is there.
 bool TopmostGuard::counts(HWND other) const
 {
-    if (!::IsWindowVisible(other))
+    if (!::IsWindowVisible(other) || (!::IsIconic(other) && !overlaps(other)))
         return false;
     DWORD process = 0;
     ::GetWindowThreadProcessId(other, &process);
@@ -86,6 +88,14 @@ bool TopmostGuard::counts(HWND other) const
         return false;
     const std::wstring name = classOf(other);
     return name != className_ && name != menuClass;
+}
+
+bool TopmostGuard::overlaps(HWND other) const
+{
+    RECT ours{};
+    RECT theirs{};
+    RECT both{};
+    return ::GetWindowRect(window_, &ours) && ::GetWindowRect(other, &theirs) && ::IntersectRect(&both, &ours, &theirs);
 }
 
 bool TopmostGuard::guarding() const { return isTopmost(window_) && ::IsWindowVisible(window_); }

@@ -9,8 +9,9 @@
 // Wine 8 reports only the new window, and before its maker has made it topmost: neither
 // SetForegroundWindow nor SetWindowPos is reported there, and nowhere is a restack by the
 // window that is the foreground already promised a report. So an event also starts a watch that
-// checks again every half second for as long as another program's topmost window is shown (a
-// minimised one too: it comes back unreported), which puts ours back within a second. With no
+// checks again every half second for as long as another program's topmost window is shown over
+// ours (a minimised one too: it comes back unreported), which puts ours back within a second;
+// one beside ours, such as a taskbar, keeps no watch running. With no
 // such window shown, or ours not topmost, the watch ends and nothing wakes the program. Under
 // Wine 8 a window that was there already and turns topmost goes unseen until a window is next
 // made anywhere.
@@ -48,6 +49,7 @@ private:
     // The window is topmost and shown: the program put it there and it is its to keep.
     bool guarding() const;
     bool counts(HWND other) const;
+    bool overlaps(HWND other) const;
     void watch(bool on);
 
     HWND window_;
