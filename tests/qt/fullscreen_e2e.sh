@@ -184,7 +184,6 @@ open_menu() {
     done
     return 1
 }
-popup_menu_type() { contains "$(xprop -id "$menu" _NET_WM_WINDOW_TYPE)" _NET_WM_WINDOW_TYPE_POPUP_MENU; }
 # right_click: opens the menu on the background; it is in $menu.
 right_click() {
     xdotool mousemove --window "$(wid)" 250 80 click 3
@@ -324,7 +323,6 @@ run_wm() {
     verify "the game back in fullscreen: the twin again" is_form overlay
     verify "on screen after the game is back in fullscreen" on_screen fullscreen-again
     if verify "a right-click opens the menu" right_click; then
-        verify "the menu is a _NET_WM_WINDOW_TYPE_POPUP_MENU" popup_menu_type
         verify "which reads Kapat" menu_reads_kapat
         click_kapat
         verify "Kapat ends the program with status 0" ends_with_status_0

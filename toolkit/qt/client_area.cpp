@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace sayac::qt {
 
@@ -51,15 +50,9 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ && (pointer - window()->pos() - *hold_).manhattanLength() < QApplication::startDragDistance())
         return;
     dragging_ = true;
-    QWidget* const shown = window();
-    // The window manager moves its own windows, as by their title bar; an unmanaged one moves
-    // itself with the pointer.
-    if (!shown->windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && shown->windowHandle() &&
-        shown->windowHandle()->startSystemMove()) {
-        hold_.reset();
-        return;
-    }
-    shown->move(pointer - *hold_);
+    // The window follows the pointer itself, managed or not: a move handed to the window manager
+    // would start where the pointer is now and lose the way to the drag threshold.
+    window()->move(pointer - *hold_);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event)
