@@ -20,14 +20,15 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 
 namespace {
 
 // The chords the first --hotkeys asks for; nullopt without one. Every other argument is ignored.
-std::optional<sayac::design::ChordRequest> hotkeysAskedFor(int argc, char* argv[])
+std::optional<sayac::design::ChordRequest> hotkeysAskedFor(std::span<char* const> arguments)
 {
-    for (int i = 1; i < argc; ++i)
-        if (auto request = sayac::design::chordRequest(argv[i]))
+    for (const char* argument : arguments.subspan(1))
+        if (auto request = sayac::design::chordRequest(argument))
             return request;
     return std::nullopt;
 }
@@ -36,7 +37,8 @@ std::optional<sayac::design::ChordRequest> hotkeysAskedFor(int argc, char* argv[
 
 int main(int argc, char* argv[])
 {
-    const std::optional<sayac::design::ChordRequest> hotkeys = hotkeysAskedFor(argc, argv);
+    const std::optional<sayac::design::ChordRequest> hotkeys =
+        hotkeysAskedFor(std::span(argv, static_cast<std::size_t>(argc)));
     if (const auto* error = hotkeys ? std::get_if<sayac::design::ChordListError>(&*hotkeys) : nullptr) {
         std::fprintf(stderr, "sayacomanya: %s\n", sayac::design::chordListProblem(*error).c_str());
         return sayac::design::chordListStatus;

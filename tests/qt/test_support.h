@@ -77,7 +77,7 @@ struct Program {
     // The label widget of that name.
     LabelWidget& label(const char* name)
     {
-        auto* found = window.widget().findChild<LabelWidget*>(QString::fromLatin1(name));
+        auto* found = window.clientArea().findChild<LabelWidget*>(QString::fromLatin1(name));
         if (!found)
             throw std::runtime_error(std::string("no label widget ") + name);
         return *found;

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using namespace sayac;
 using namespace sayac::qt;
@@ -222,25 +223,46 @@ private slots:
         QTRY_VERIFY(!menu.isVisible());
     }
 
-    void aDragOfTheBackgroundMovesTheWindow_data()
+    void aDragOfTheBackgroundMovesAWindowWithoutFrame_data()
     {
+        QTest::addColumn<bool>("unmanaged");
         QTest::addColumn<QString>("from");  // a label, or empty for the background
         QTest::addColumn<bool>("moves");
 
-        QTest::newRow("from the background") << QString() << true;
-        QTest::newRow("from a title: neither a move nor a click") << "KaosB" << false;
+        QTest::newRow("unmanaged, from the background") << true << QString() << true;
+        QTest::newRow("unmanaged, from a title: neither a move nor a click") << true << "KaosB" << false;
+        QTest::newRow("managed: by its title bar alone") << false << QString() << false;
     }
 
-    void aDragOfTheBackgroundMovesTheWindow()
+    void aDragOfTheBackgroundMovesAWindowWithoutFrame()
     {
+        QFETCH(bool, unmanaged);
         QFETCH(QString, from);
         QFETCH(bool, moves);
-        MainWidget& window = program->window.widget();
-        const QPoint start = from.isEmpty() ? freeStrips[6] : centreOf(program->label(qPrintable(from)));
-        const QPoint offset(-60, 40);
+        // The client area in a window of its own, as over a fullscreen game, for this test only.
+        struct Lent {
+            ClientArea& area;
+            QWidget& home;
+            QWidget window{nullptr, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint};
+            Lent(ClientArea& lent, QWidget& owner) : area(lent), home(owner)
+            {
+                area.setParent(&window);
+                area.show();
+                window.setFixedSize(area.size());
+                window.show();
+            }
+            ~Lent() { area.setParent(&home); }
+        };
+        std::optional<Lent> lent;
+        if (unmanaged)
+            lent.emplace(program->window.clientArea(), program->window.widget());
+        QWidget& window = unmanaged ? lent->window : static_cast<QWidget&>(program->window.widget());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Room all round, since a window is kept on the screen.
         window.move(300, 200);
         QTRY_COMPARE(window.pos(), QPoint(300, 200));
+        const QPoint start = from.isEmpty() ? freeStrips[6] : centreOf(program->label(qPrintable(from)));
+        const QPoint offset(-60, 40);
         const QPoint before = window.pos();
 
         QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, start);

@@ -30,11 +30,14 @@ void ClientArea::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), background_);
 }
 
+// A managed window moves by its title bar; an unmanaged one has none.
+bool ClientArea::movesItself() const { return window()->windowFlags().testFlag(Qt::X11BypassWindowManagerHint); }
+
 // A press on a label reaches here too when the label does not take it; only the background's
 // own presses start a drag, so a label keeps its click and its press-and-drag-off.
 void ClientArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) || !movesItself()) {
         event->ignore();
         return;
     }
@@ -50,8 +53,6 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ && (pointer - window()->pos() - *hold_).manhattanLength() < QApplication::startDragDistance())
         return;
     dragging_ = true;
-    // The window follows the pointer itself, managed or not: a move handed to the window manager
-    // would start where the pointer is now and lose the way to the drag threshold.
     window()->move(pointer - *hold_);
 }
 

@@ -13,8 +13,9 @@ namespace sayac::qt {
 
 // What the window shows: the background colour behind the labels, which are its children. It
 // lives in whichever top-level window shows it (see StackingKeeper), so what the player can do
-// with the window works in any of them: a drag of the background moves the window, and a
-// right-click anywhere opens the window's one-entry menu, which closes it.
+// with the window works in any of them: a right-click anywhere opens the window's one-entry
+// menu, which closes it, and in a window without the window manager's frame a drag of the
+// background moves it.
 class ClientArea : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    bool movesItself() const;
+
     QColor background_;
     QMenu menu_;
     // Where the pointer took hold of the window, from the window's top-left corner, while the

@@ -15,6 +15,8 @@ namespace {
 constexpr Qt::WindowFlags twinFlags = Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
                                       Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
 constexpr std::chrono::seconds safetyInterval{1};
+// Long enough for every window manager tried to have done with a window it maps.
+constexpr std::chrono::milliseconds settleTime{300};
 
 // The events of a window's substructure all name the window they report to, then the one they
 // are about, in the same two places.
@@ -67,6 +69,12 @@ StackingKeeper::StackingKeeper(std::unique_ptr<X11Desktop> desktop, MainWidget& 
         check();
     });
     connect(&area_, &ClientArea::moved, &pendingCheck_, qOverload<>(&QTimer::start));
+    settling_.setSingleShot(true);
+    settling_.setInterval(settleTime);
+    connect(&settling_, &QTimer::timeout, this, [this] {
+        placed();
+        returnTo_.reset();
+    });
 
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -168,6 +176,7 @@ void StackingKeeper::showManaged()
 {
     safetyCheck_.stop();
     returnTo_ = twin_.pos();
+    settling_.start();
     managed_.setGeometry(twin_.geometry());
     area_.setParent(&managed_);
     area_.move(0, 0);
@@ -177,16 +186,15 @@ void StackingKeeper::showManaged()
 }
 
 // Window managers read the place asked for with or without the frame's border, whatever gravity
-// the window asks for; the first map shows which, and one move makes up for it.
-void StackingKeeper::arrived()
+// the window asks for, and some move the window a pixel more a little after the map; where the
+// window shows once it has settled tells, and one move makes up for it.
+void StackingKeeper::placed()
 {
     if (!returnTo_)
         return;
-    const QPoint wanted = *returnTo_;
-    returnTo_.reset();
     const std::optional<QRect> shown = desktop_->placeOnScreen(managedId());
-    if (shown && shown->topLeft() != wanted)
-        managed_.setGeometry(QRect(managed_.geometry().topLeft() + wanted - shown->topLeft(), managed_.size()));
+    if (shown && shown->topLeft() != *returnTo_)
+        managed_.setGeometry(QRect(managed_.geometry().topLeft() + *returnTo_ - shown->topLeft(), managed_.size()));
 }
 
 void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)
@@ -217,10 +225,6 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
     if (!isSubstructureEvent(type))
         return false;
     const auto* about = static_cast<const SubstructureEvent*>(message);
-    if (type == XCB_MAP_NOTIFY && about->event == managedId() && about->window == managedId()) {
-        arrived();
-        return false;
-    }
     // Qt selects no substructure of the root; those events are this filter's alone.
     if (about->event != desktop_->root() || about->window == desktop_->root())
         return false;

@@ -54,7 +54,7 @@ private:
     void watchActive(std::uint32_t window);
     void followStacking(bool follow);
     void restacked(std::uint32_t window, bool unmanaged);
-    void arrived();
+    void placed();
     static bool isOurs(std::uint32_t window);
     QRect place() const;
     std::uint32_t managedId() const;
@@ -66,11 +66,12 @@ private:
     // Many events in one turn of the loop are one check.
     QTimer pendingCheck_;
     QTimer safetyCheck_;
+    QTimer settling_;
     std::uint32_t watched_ = 0;
     bool activeFullscreen_ = false;
     bool followingStacking_ = false;
-    // Where the managed window is to show its client area once the window manager has put it
-    // back on screen.
+    // Where the managed window is to show its client area while the window manager puts it back
+    // on screen.
     std::optional<QPoint> returnTo_;
 };
 
