@@ -285,18 +285,24 @@ void chordsMapToRegisterHotKeysCodes()
         std::optional<HotkeyKeys> keys;
     };
     const Case cases[] = {
-        {"Ctrl+Shift+F1", {controlShift, 1}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
-        {"Ctrl+Shift+F2", {controlShift, 2}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F2}},
-        {"Ctrl+Shift+F3", {controlShift, 3}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F3}},
-        {"Alt+F12", {Chord::alt, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
+        {"Ctrl+Shift+F1",
+         {controlShift, Chord::Key::function, 1},
+         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
+        {"Ctrl+Shift+F2",
+         {controlShift, Chord::Key::function, 2},
+         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F2}},
+        {"Ctrl+Shift+F3",
+         {controlShift, Chord::Key::function, 3},
+         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F3}},
+        {"Alt+F12", {Chord::alt, Chord::Key::function, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
         {"Ctrl+Alt+Shift+F24",
-         {controlShift | Chord::alt, 24},
+         {controlShift | Chord::alt, Chord::Key::function, 24},
          HotkeyKeys{MOD_CONTROL | MOD_ALT | MOD_SHIFT | noRepeat, VK_F24}},
-        {"F5 alone", {0, 5}, HotkeyKeys{noRepeat, VK_F5}},
-        {"no F0", {controlShift, 0}, std::nullopt},
-        {"no F25", {controlShift, 25}, std::nullopt},
-        {"no negative key", {controlShift, -1}, std::nullopt},
-        {"no modifier Windows has no flag for", {controlShift | (1u << 3), 1}, std::nullopt},
+        {"F5 alone", {0, Chord::Key::function, 5}, HotkeyKeys{noRepeat, VK_F5}},
+        {"no F0", {controlShift, Chord::Key::function, 0}, std::nullopt},
+        {"no F25", {controlShift, Chord::Key::function, 25}, std::nullopt},
+        {"no negative key", {controlShift, Chord::Key::function, -1}, std::nullopt},
+        {"no modifier Windows has no flag for", {controlShift | (1u << 3), Chord::Key::function, 1}, std::nullopt},
     };
     for (const Case& c : cases)
         expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
@@ -347,8 +353,8 @@ struct PanelWindow {
     sayac::Label* count = nullptr;
 };
 
-constexpr sayac::Chord ctrlShiftF1{sayac::Chord::control | sayac::Chord::shift, 1};
-constexpr sayac::Chord ctrlShiftF2{sayac::Chord::control | sayac::Chord::shift, 2};
+constexpr sayac::Chord ctrlShiftF1{sayac::Chord::control | sayac::Chord::shift, sayac::Chord::Key::function, 1};
+constexpr sayac::Chord ctrlShiftF2{sayac::Chord::control | sayac::Chord::shift, sayac::Chord::Key::function, 2};
 
 // Whether the chord is free for this process to take, given straight back.
 bool chordIsFree(UINT virtualKey)
