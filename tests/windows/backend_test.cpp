@@ -277,7 +277,9 @@ void chordsMapToRegisterHotKeysCodes()
 {
     using sayac::Chord;
     using sayac::win32::HotkeyKeys;
+    using enum Chord::Key;
     constexpr unsigned controlShift = Chord::control | Chord::shift;
+    constexpr unsigned controlAlt = Chord::control | Chord::alt;
     constexpr UINT noRepeat = MOD_NOREPEAT;
     struct Case {
         const char* what;
@@ -285,24 +287,35 @@ void chordsMapToRegisterHotKeysCodes()
         std::optional<HotkeyKeys> keys;
     };
     const Case cases[] = {
-        {"Ctrl+Shift+F1",
-         {controlShift, Chord::Key::function, 1},
-         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
-        {"Ctrl+Shift+F2",
-         {controlShift, Chord::Key::function, 2},
-         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F2}},
-        {"Ctrl+Shift+F3",
-         {controlShift, Chord::Key::function, 3},
-         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F3}},
-        {"Alt+F12", {Chord::alt, Chord::Key::function, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
+        {"Ctrl+Shift+F1", {controlShift, function, 1}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
+        {"Alt+F12", {Chord::alt, function, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
         {"Ctrl+Alt+Shift+F24",
-         {controlShift | Chord::alt, Chord::Key::function, 24},
+         {controlShift | Chord::alt, function, 24},
          HotkeyKeys{MOD_CONTROL | MOD_ALT | MOD_SHIFT | noRepeat, VK_F24}},
-        {"F5 alone", {0, Chord::Key::function, 5}, HotkeyKeys{noRepeat, VK_F5}},
-        {"no F0", {controlShift, Chord::Key::function, 0}, std::nullopt},
-        {"no F25", {controlShift, Chord::Key::function, 25}, std::nullopt},
-        {"no negative key", {controlShift, Chord::Key::function, -1}, std::nullopt},
-        {"no modifier Windows has no flag for", {controlShift | (1u << 3), Chord::Key::function, 1}, std::nullopt},
+        {"F13 alone", {0, function, 13}, HotkeyKeys{noRepeat, VK_F13}},
+        {"Super+F5", {Chord::super, function, 5}, HotkeyKeys{MOD_WIN | noRepeat, VK_F5}},
+        {"all four modifiers",
+         {controlShift | Chord::alt | Chord::super, letter, 'K'},
+         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | MOD_ALT | MOD_WIN | noRepeat, 'K'}},
+        {"Ctrl+Alt+A", {controlAlt, letter, 'A'}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, 'A'}},
+        {"Ctrl+Alt+Z", {controlAlt, letter, 'Z'}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, 'Z'}},
+        {"Ctrl+Alt+0", {controlAlt, digit, 0}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, '0'}},
+        {"Ctrl+Alt+9", {controlAlt, digit, 9}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, '9'}},
+        {"Ctrl+Num0", {Chord::control, keypad, 0}, HotkeyKeys{MOD_CONTROL | noRepeat, VK_NUMPAD0}},
+        {"Ctrl+Num9", {Chord::control, keypad, 9}, HotkeyKeys{MOD_CONTROL | noRepeat, VK_NUMPAD9}},
+        {"no F0", {controlShift, function, 0}, std::nullopt},
+        {"no F25", {controlShift, function, 25}, std::nullopt},
+        {"no negative function key", {controlShift, function, -1}, std::nullopt},
+        {"no letter before A", {controlAlt, letter, 'A' - 1}, std::nullopt},
+        {"no letter after Z", {controlAlt, letter, 'Z' + 1}, std::nullopt},
+        {"letters are upper case", {controlAlt, letter, 'a'}, std::nullopt},
+        {"a digit is no character code", {controlAlt, digit, '1'}, std::nullopt},
+        {"no digit 10", {controlAlt, digit, 10}, std::nullopt},
+        {"no negative digit", {controlAlt, digit, -1}, std::nullopt},
+        {"no keypad 10", {Chord::control, keypad, 10}, std::nullopt},
+        {"no negative keypad digit", {Chord::control, keypad, -1}, std::nullopt},
+        {"no key group beyond the four", {Chord::control, static_cast<Chord::Key>(4), 1}, std::nullopt},
+        {"no modifier Windows has no flag for", {controlShift | (1u << 4), function, 1}, std::nullopt},
     };
     for (const Case& c : cases)
         expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
