@@ -321,30 +321,34 @@ void chordsMapToRegisterHotKeysCodes()
         expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
 }
 
-void theSwitchIsOneWholeArgument()
+void argumentsAreSplitAsTheRuntimeSplitsThem()
 {
+    using Arguments = std::vector<std::string>;
     struct Case {
         const wchar_t* commandLine;
-        bool has;
+        Arguments arguments;
     };
     const Case cases[] = {
-        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", true},
-        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", true},
-        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", true},
-        {L"SaYaCoMaNYa_v1.0.exe /x --hotkeys other", true},
-        {L"SaYaCoMaNYa_v1.0.exe", false},
-        {L"", false},
-        {L"SaYaCoMaNYa_v1.0.exe --hotkeys=on", false},
-        {L"SaYaCoMaNYa_v1.0.exe -hotkeys", false},
-        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys \"", false},
-        {L"SaYaCoMaNYa_v1.0.exe x--hotkeys", false},
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", {"--hotkeys"}},
+        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", {"--hotkeys"}},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", {"--hotkeys"}},
+        {L"SaYaCoMaNYa_v1.0.exe /x  --hotkeys\tother", {"/x", "--hotkeys", "other"}},
+        {L"SaYaCoMaNYa_v1.0.exe", {}},
+        {L"", {}},
+        // A list with blanks is one argument only when quoted.
+        {L"x.exe \"--hotkeys=Ctrl+Alt+1, Ctrl+Alt+2\"", {"--hotkeys=Ctrl+Alt+1, Ctrl+Alt+2"}},
+        {L"x.exe --hotkeys=Ctrl+Alt+1, Ctrl+Alt+2", {"--hotkeys=Ctrl+Alt+1,", "Ctrl+Alt+2"}},
+        {L"x.exe --hotkeys=\"Ctrl + Alt + 1\"", {"--hotkeys=Ctrl + Alt + 1"}},
+        {L"x.exe \"--hotkeys \"", {"--hotkeys "}},
+        {L"x.exe a\\\"b \"\"", {"a\"b", ""}},
+        {L"x.exe --hotkeys=Ctrl+\u0130", {"--hotkeys=Ctrl+\u0130"}},
         // The program's own name is no argument, whatever it is called.
-        {L"--hotkeys", false},
-        {L"\"C:\\--hotkeys\" x", false},
+        {L"--hotkeys", {}},
+        {L"\"C:\\--hotkeys\" x", {"x"}},
     };
     for (const Case& c : cases)
-        expect(sayac::win32::hasArgument(c.commandLine, "--hotkeys") == c.has,
-               "--hotkeys in: " + sayac::win32::toUtf8(c.commandLine));
+        expect(sayac::win32::arguments(c.commandLine) == c.arguments,
+               "the arguments of: " + sayac::win32::toUtf8(c.commandLine));
 }
 
 // A window of the backend with one panel's two labels.
@@ -695,7 +699,7 @@ int main()
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
     chordsMapToRegisterHotKeysCodes();
-    theSwitchIsOneWholeArgument();
+    argumentsAreSplitAsTheRuntimeSplitsThem();
     hotkeysAreHeldAndGivenBack();
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
