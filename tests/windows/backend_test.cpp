@@ -8,6 +8,7 @@
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
 #include "toolkit/win32/dpi_scale.h"
+#include "toolkit/win32/held_hotkeys.h"
 #include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/placement.h"
@@ -407,6 +408,60 @@ void hotkeysAreHeldAndGivenBack()
     expect(chordIsFree(VK_F1), "and gives it back when it goes");
 }
 
+// Presses or lets go of a key as the keyboard does, for GetAsyncKeyState to read.
+void sendKey(WORD virtualKey, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof input);
+}
+
+// Whether the hold's poll timer ticked in the time of two polls; that also outlasts Wine's
+// 50 ms in which a thread's last GetAsyncKeyState answer stands.
+bool pollTicked(HWND window)
+{
+    ::Sleep(120);
+    MSG message;
+    bool ticked = false;
+    while (::PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+        ticked = ticked || message.wParam == sayac::win32::HeldHotkeys::pollTimerId;
+    return ticked;
+}
+
+// A chord is taken again only once its key has been let go since it was last taken, however
+// many WM_HOTKEYs its key repeats bring (Wine posts one for each); the poll that finds out runs
+// only while a chord is held.
+void aHeldChordIsTakenOnce()
+{
+    const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"hold", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                              nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    expect(window != nullptr, "a window for the hold's timer");
+    if (!window)
+        return;
+    // Keys no program here acts on.
+    constexpr UINT heldKey = VK_F13;
+    constexpr UINT tappedKey = VK_F14;
+    sayac::win32::HeldHotkeys held(window.get());
+    expect(!pollTicked(window.get()), "with no chord taken nothing polls");
+    sendKey(heldKey, true);
+    expect(held.take(1, heldKey), "a press is taken");
+    expect(!held.take(1, heldKey), "its key's repeats are not");
+    expect(held.take(2, tappedKey), "another chord meanwhile is");
+    expect(held.take(3, heldKey), "and so is another chord on the same key");
+    expect(pollTicked(window.get()), "while chords are held their keys are polled");
+    held.poll();
+    expect(!held.take(1, heldKey), "a key still down at the poll keeps its chord held");
+    expect(held.take(2, tappedKey), "a chord whose key was up at the poll is taken again");
+    sendKey(heldKey, false);
+    expect(pollTicked(window.get()), "the poll goes on while any is held");
+    held.poll();
+    expect(held.take(1, heldKey), "once its key is let go, the chord is taken again");
+    held.poll();
+    expect(!pollTicked(window.get()), "with every key up the poll ends, and the program sleeps");
+}
+
 // What the mouse sends a label, and whether it makes a click: only a press and a release both
 // over the label do, as with a button. The release comes to the label wherever it happens, since
 // the press captured the mouse.
@@ -701,6 +756,7 @@ int main()
     chordsMapToRegisterHotKeysCodes();
     argumentsAreSplitAsTheRuntimeSplitsThem();
     hotkeysAreHeldAndGivenBack();
+    aHeldChordIsTakenOnce();
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
