@@ -1,12 +1,13 @@
 #pragma once
 
 // A chord held down counts once. Windows sees to that for MOD_NOREPEAT; Wine 8 ignores the flag
-// and posts WM_HOTKEY on every key repeat, 25 a second once the key has been down for 0.66 s.
-// So a chord is taken again only once its key has been let go since it was last taken: a
-// chord taken is marked held, and its key is polled on a short timer until it is up. Wine's
-// GetAsyncKeyState reads the key down for as long as it is held, whichever Wine window has the
-// keyboard, but may still read it up when the WM_HOTKEY arrives (a thread's answer stands for
-// 50 ms), so the first poll comes no sooner. The timer runs only while some chord is held.
+// and posts WM_HOTKEY on every key repeat of the X server (25 a second after the first 0.66 s
+// by default), so a chord held for 2 s toggled its panel 18 times there. Here a chord is taken
+// again only once its key has been let go since it was last taken: a chord taken is marked
+// held, and its key is polled on a short timer until it is up. Wine's GetAsyncKeyState reads
+// the key down for as long as it is held while any Wine window has the keyboard, but may still
+// read it up when the WM_HOTKEY arrives (a thread's "up" answer stands for 50 ms), so the first
+// poll comes no sooner. The timer runs only while some chord is held.
 
 #include "win32_api.h"
 
