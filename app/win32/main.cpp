@@ -1,6 +1,7 @@
-// The Windows program's entry point: it hands over to the toolkit at once. The window is made
-// hidden, Form1 builds its controls on it, Load runs, the hotkeys are taken when the command
-// line asks for them, and only then is the window shown.
+// The Windows program's entry point: it hands over to the toolkit at once. A chord list it
+// cannot read ends it before anything is made, with a message box and status 11. Otherwise the
+// window is made hidden, Form1 builds its controls on it, Load runs, the hotkeys are taken when
+// the command line asks for them, and only then is the window shown.
 
 #include "app/control_table.h"
 #include "app/hotkeys.h"
@@ -12,10 +13,32 @@
 #include "toolkit/win32/win32_host.h"
 #include "toolkit/win32/win32_window.h"
 
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace {
+
+// The chords the first --hotkeys asks for; nullopt without one. Every other argument is ignored.
+std::optional<sayac::design::ChordRequest> hotkeysAskedFor(LPCWSTR commandLine)
+{
+    for (const std::string& argument : sayac::win32::arguments(commandLine))
+        if (auto request = sayac::design::chordRequest(argument))
+            return request;
+    return std::nullopt;
+}
+
+}  // namespace
+
 // Its parameters are named as <winbase.h> declares them.
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     using namespace sayac;
+    const std::optional<design::ChordRequest> hotkeys = hotkeysAskedFor(::GetCommandLineW());
+    if (const auto* error = hotkeys ? std::get_if<design::ChordListError>(&*hotkeys) : nullptr) {
+        win32::showErrorBox(nullptr, design::programName, design::chordListProblem(*error));
+        return design::chordListStatus;
+    }
     win32::PerformanceClock clock;
     win32::Win32Host host;
     int status = 0;
@@ -29,8 +52,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
                 return;
             }
             // A chord another program holds is done without: a GUI program has nowhere to say so.
-            if (win32::hasArgument(::GetCommandLineW(), design::hotkeysSwitch))
-                (void)form.enableHotkeys(design::defaultChords);
+            if (hotkeys)
+                (void)form.enableHotkeys(std::get<design::ChordList>(*hotkeys));
             window.show(nShowCmd);
             status = window.run();
         },

@@ -8,6 +8,7 @@
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
 #include "toolkit/win32/dpi_scale.h"
+#include "toolkit/win32/held_hotkeys.h"
 #include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/placement.h"
@@ -277,7 +278,9 @@ void chordsMapToRegisterHotKeysCodes()
 {
     using sayac::Chord;
     using sayac::win32::HotkeyKeys;
+    using enum Chord::Key;
     constexpr unsigned controlShift = Chord::control | Chord::shift;
+    constexpr unsigned controlAlt = Chord::control | Chord::alt;
     constexpr UINT noRepeat = MOD_NOREPEAT;
     struct Case {
         const char* what;
@@ -285,47 +288,68 @@ void chordsMapToRegisterHotKeysCodes()
         std::optional<HotkeyKeys> keys;
     };
     const Case cases[] = {
-        {"Ctrl+Shift+F1", {controlShift, 1}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
-        {"Ctrl+Shift+F2", {controlShift, 2}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F2}},
-        {"Ctrl+Shift+F3", {controlShift, 3}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F3}},
-        {"Alt+F12", {Chord::alt, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
+        {"Ctrl+Shift+F1", {controlShift, function, 1}, HotkeyKeys{MOD_CONTROL | MOD_SHIFT | noRepeat, VK_F1}},
+        {"Alt+F12", {Chord::alt, function, 12}, HotkeyKeys{MOD_ALT | noRepeat, VK_F12}},
         {"Ctrl+Alt+Shift+F24",
-         {controlShift | Chord::alt, 24},
+         {controlShift | Chord::alt, function, 24},
          HotkeyKeys{MOD_CONTROL | MOD_ALT | MOD_SHIFT | noRepeat, VK_F24}},
-        {"F5 alone", {0, 5}, HotkeyKeys{noRepeat, VK_F5}},
-        {"no F0", {controlShift, 0}, std::nullopt},
-        {"no F25", {controlShift, 25}, std::nullopt},
-        {"no negative key", {controlShift, -1}, std::nullopt},
-        {"no modifier Windows has no flag for", {controlShift | (1u << 3), 1}, std::nullopt},
+        {"F13 alone", {0, function, 13}, HotkeyKeys{noRepeat, VK_F13}},
+        {"Super+F5", {Chord::super, function, 5}, HotkeyKeys{MOD_WIN | noRepeat, VK_F5}},
+        {"all four modifiers",
+         {controlShift | Chord::alt | Chord::super, letter, 'K'},
+         HotkeyKeys{MOD_CONTROL | MOD_SHIFT | MOD_ALT | MOD_WIN | noRepeat, 'K'}},
+        {"Ctrl+Alt+A", {controlAlt, letter, 'A'}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, 'A'}},
+        {"Ctrl+Alt+Z", {controlAlt, letter, 'Z'}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, 'Z'}},
+        {"Ctrl+Alt+0", {controlAlt, digit, 0}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, '0'}},
+        {"Ctrl+Alt+9", {controlAlt, digit, 9}, HotkeyKeys{MOD_CONTROL | MOD_ALT | noRepeat, '9'}},
+        {"Ctrl+Num0", {Chord::control, keypad, 0}, HotkeyKeys{MOD_CONTROL | noRepeat, VK_NUMPAD0}},
+        {"Ctrl+Num9", {Chord::control, keypad, 9}, HotkeyKeys{MOD_CONTROL | noRepeat, VK_NUMPAD9}},
+        {"no F0", {controlShift, function, 0}, std::nullopt},
+        {"no F25", {controlShift, function, 25}, std::nullopt},
+        {"no negative function key", {controlShift, function, -1}, std::nullopt},
+        {"no letter before A", {controlAlt, letter, 'A' - 1}, std::nullopt},
+        {"no letter after Z", {controlAlt, letter, 'Z' + 1}, std::nullopt},
+        {"letters are upper case", {controlAlt, letter, 'a'}, std::nullopt},
+        {"a digit is no character code", {controlAlt, digit, '1'}, std::nullopt},
+        {"no digit 10", {controlAlt, digit, 10}, std::nullopt},
+        {"no negative digit", {controlAlt, digit, -1}, std::nullopt},
+        {"no keypad 10", {Chord::control, keypad, 10}, std::nullopt},
+        {"no negative keypad digit", {Chord::control, keypad, -1}, std::nullopt},
+        {"no key group beyond the four", {Chord::control, static_cast<Chord::Key>(4), 1}, std::nullopt},
+        {"no modifier Windows has no flag for", {controlShift | (1u << 4), function, 1}, std::nullopt},
     };
     for (const Case& c : cases)
         expect(sayac::win32::hotkeyKeys(c.chord) == c.keys, std::string("hotkey codes: ") + c.what);
 }
 
-void theSwitchIsOneWholeArgument()
+void argumentsAreSplitAsTheRuntimeSplitsThem()
 {
+    using Arguments = std::vector<std::string>;
     struct Case {
         const wchar_t* commandLine;
-        bool has;
+        Arguments arguments;
     };
     const Case cases[] = {
-        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", true},
-        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", true},
-        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", true},
-        {L"SaYaCoMaNYa_v1.0.exe /x --hotkeys other", true},
-        {L"SaYaCoMaNYa_v1.0.exe", false},
-        {L"", false},
-        {L"SaYaCoMaNYa_v1.0.exe --hotkeys=on", false},
-        {L"SaYaCoMaNYa_v1.0.exe -hotkeys", false},
-        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys \"", false},
-        {L"SaYaCoMaNYa_v1.0.exe x--hotkeys", false},
+        {L"SaYaCoMaNYa_v1.0.exe --hotkeys", {"--hotkeys"}},
+        {L"\"C:\\Program Files\\SaYaCoMaNYa\\SaYaCoMaNYa_v1.0.exe\" --hotkeys", {"--hotkeys"}},
+        {L"SaYaCoMaNYa_v1.0.exe \"--hotkeys\"", {"--hotkeys"}},
+        {L"SaYaCoMaNYa_v1.0.exe /x  --hotkeys\tother", {"/x", "--hotkeys", "other"}},
+        {L"SaYaCoMaNYa_v1.0.exe", {}},
+        {L"", {}},
+        // A list with blanks is one argument only when quoted.
+        {L"x.exe \"--hotkeys=Ctrl+Alt+1, Ctrl+Alt+2\"", {"--hotkeys=Ctrl+Alt+1, Ctrl+Alt+2"}},
+        {L"x.exe --hotkeys=Ctrl+Alt+1, Ctrl+Alt+2", {"--hotkeys=Ctrl+Alt+1,", "Ctrl+Alt+2"}},
+        {L"x.exe --hotkeys=\"Ctrl + Alt + 1\"", {"--hotkeys=Ctrl + Alt + 1"}},
+        {L"x.exe \"--hotkeys \"", {"--hotkeys "}},
+        {L"x.exe a\\\"b \"\"", {"a\"b", ""}},
+        {L"x.exe --hotkeys=Ctrl+\u0130", {"--hotkeys=Ctrl+\u0130"}},
         // The program's own name is no argument, whatever it is called.
-        {L"--hotkeys", false},
-        {L"\"C:\\--hotkeys\" x", false},
+        {L"--hotkeys", {}},
+        {L"\"C:\\--hotkeys\" x", {"x"}},
     };
     for (const Case& c : cases)
-        expect(sayac::win32::hasArgument(c.commandLine, "--hotkeys") == c.has,
-               "--hotkeys in: " + sayac::win32::toUtf8(c.commandLine));
+        expect(sayac::win32::arguments(c.commandLine) == c.arguments,
+               "the arguments of: " + sayac::win32::toUtf8(c.commandLine));
 }
 
 // A window of the backend with one panel's two labels.
@@ -347,8 +371,8 @@ struct PanelWindow {
     sayac::Label* count = nullptr;
 };
 
-constexpr sayac::Chord ctrlShiftF1{sayac::Chord::control | sayac::Chord::shift, 1};
-constexpr sayac::Chord ctrlShiftF2{sayac::Chord::control | sayac::Chord::shift, 2};
+constexpr sayac::Chord ctrlShiftF1{sayac::Chord::control | sayac::Chord::shift, sayac::Chord::Key::function, 1};
+constexpr sayac::Chord ctrlShiftF2{sayac::Chord::control | sayac::Chord::shift, sayac::Chord::Key::function, 2};
 
 // Whether the chord is free for this process to take, given straight back.
 bool chordIsFree(UINT virtualKey)
@@ -382,6 +406,60 @@ void hotkeysAreHeldAndGivenBack()
     expect(!chordIsFree(VK_F1), "the first window still holds its own");
     panel.reset();
     expect(chordIsFree(VK_F1), "and gives it back when it goes");
+}
+
+// Presses or lets go of a key as the keyboard does, for GetAsyncKeyState to read.
+void sendKey(WORD virtualKey, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof input);
+}
+
+// Whether the hold's poll timer ticked in the time of two polls; that also outlasts Wine's
+// 50 ms in which a thread's last GetAsyncKeyState answer stands.
+bool pollTicked(HWND window)
+{
+    ::Sleep(120);
+    MSG message;
+    bool ticked = false;
+    while (::PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+        ticked = ticked || message.wParam == sayac::win32::HeldHotkeys::pollTimerId;
+    return ticked;
+}
+
+// A chord is taken again only once its key has been let go since it was last taken, however
+// many WM_HOTKEYs its key repeats bring (Wine posts one for each); the poll that finds out runs
+// only while a chord is held.
+void aHeldChordIsTakenOnce()
+{
+    const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"hold", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                              nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    expect(window != nullptr, "a window for the hold's timer");
+    if (!window)
+        return;
+    // Keys no program here acts on.
+    constexpr UINT heldKey = VK_F13;
+    constexpr UINT tappedKey = VK_F14;
+    sayac::win32::HeldHotkeys held(window.get());
+    expect(!pollTicked(window.get()), "with no chord taken nothing polls");
+    sendKey(heldKey, true);
+    expect(held.take(1, heldKey), "a press is taken");
+    expect(!held.take(1, heldKey), "its key's repeats are not");
+    expect(held.take(2, tappedKey), "another chord meanwhile is");
+    expect(held.take(3, heldKey), "and so is another chord on the same key");
+    expect(pollTicked(window.get()), "while chords are held their keys are polled");
+    held.poll();
+    expect(!held.take(1, heldKey), "a key still down at the poll keeps its chord held");
+    expect(held.take(2, tappedKey), "a chord whose key was up at the poll is taken again");
+    sendKey(heldKey, false);
+    expect(pollTicked(window.get()), "the poll goes on while any is held");
+    held.poll();
+    expect(held.take(1, heldKey), "once its key is let go, the chord is taken again");
+    held.poll();
+    expect(!pollTicked(window.get()), "with every key up the poll ends, and the program sleeps");
 }
 
 // What the mouse sends a label, and whether it makes a click: only a press and a release both
@@ -676,8 +754,9 @@ int main()
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
     chordsMapToRegisterHotKeysCodes();
-    theSwitchIsOneWholeArgument();
+    argumentsAreSplitAsTheRuntimeSplitsThem();
     hotkeysAreHeldAndGivenBack();
+    aHeldChordIsTakenOnce();
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();

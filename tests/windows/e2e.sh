@@ -96,15 +96,15 @@ close_app() {
     check "$1" equals "$status" 0
 }
 
-# dismiss_error_box: answers the error box as a user would and checks that the program then
-# ends with the error's number, 1
+# dismiss_error_box [STATUS]: answers the error box as a user would and checks that the program
+# then ends with that status, the error's number, 1 unless told
 dismiss_error_box() {
-    local box_window status=0
+    local box_window status=0 want=${1:-1}
     box_window=$(xdotool search --onlyvisible --name '^SaYaCoMaNYa$' | head -1)
     xdotool windowactivate --sync "$box_window" 2>/dev/null || true
     xdotool key Return
     wait_app 10 || status=$?
-    check "dismissing it ends the program with status 1" equals "$status" 1
+    check "dismissing it ends the program with status $want" equals "$status" "$want"
 }
 
 # Twips of the design to pixels at the window's DPI, rounded like the program does.
@@ -493,13 +493,16 @@ sleep 2
 xdotool keyup ctrl+shift+F3
 wait "$watch_pid"
 watch_pid=""
-# MOD_NOREPEAT asks Windows for one press per hold; Wine 8 posts WM_HOTKEY on every key repeat.
-starts=$(tr -d '\r' <"$work/watch.txt" | awk '$2 == "299" {n++} END {print n + 0}')
-echo "  info held for 2 s, the chord started DİRENÇ $starts time(s) (Windows: once; Wine: on every key repeat)"
+# MOD_NOREPEAT asks for one press per hold; Wine 8 posts WM_HOTKEY on every key repeat all the
+# same, so the program waits for the key to be let go.
+direnc_seen() { tr -d '\r' <"$work/watch.txt" | awk -v text="$1" '$2 == text {n++} END {print n + 0}'; }
+check "held for 2 s, the chord started DİRENÇ once ($(direnc_seen 299) start(s))" equals "$(direnc_seen 299)" 1
+check "and never stopped it ($(direnc_seen DİRENÇ) time(s) the title showed, the first before)" \
+    equals "$(direnc_seen DİRENÇ)" 1
 check "while held the chord clicks nothing but DİRENÇ's labels" \
     equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
-[ "$(shown_at "${direnc[@]}")" = DİRENÇ ] || press ctrl+shift+F3
-check "a press after it leaves DİRENÇ stopped" equals "$(shown_at "${direnc[@]}")" DİRENÇ
+press ctrl+shift+F3
+check "once let go, the chord stops DİRENÇ" equals "$(shown_at "${direnc[@]}")" DİRENÇ
 
 echo "==> clicks on the window leave the keyboard with the other window"
 back_to_holder
@@ -558,6 +561,45 @@ check "a click on the close button ends it with status 0" equals "$status" 0
 from=$(($(holder_lines) + 1))
 press ctrl+shift+F1
 check "the chord is back with the other window once the program has gone" contains "$(what_holder_got "$from")" "$f1_key"
+
+echo "==> --hotkeys=CHORD,CHORD,CHORD: the first such argument names the chords, and the defaults are free"
+start_app "$exe" /x --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3 --hotkeys
+back_to_holder
+while IFS='|' read -r chord key panel title count <&3; do
+    read -r left top width height <<<"$panel"
+    from=$(($(holder_lines) + 1))
+    press "$chord"
+    check "$chord starts $title ($(shown_at "$left" "$top" "$width" "$height"))" \
+        matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
+    press "$chord"
+    check "$chord again stops it" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
+    check "the chord went to the program, not to the window with the keyboard" \
+        equals "$(what_holder_got "$from" | grep -cF "$key" || true)" 0
+done 3<<EOF_CHORDS
+ctrl+alt+1|key=49|${kaos[*]}|KAOS|^4[0-4]$
+ctrl+alt+2|key=50|${deprem[*]}|DEPREM|^3[5-9]$
+ctrl+alt+3|key=51|${direnc[*]}|DİRENÇ|^29[5-9]$
+EOF_CHORDS
+check "the other window kept the keyboard" holder_has_keyboard
+from=$(($(holder_lines) + 1))
+for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
+check "Ctrl+Shift+F1 to F3 then change nothing" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+got=$(what_holder_got "$from")
+got_every_default_key() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
+check "and reach the window with the keyboard as keys ($got)" got_every_default_key
+close_app "closed: ends with status 0"
+
+echo "==> a chord list it cannot read: its message box, status 11, and no window"
+wine "$exe" --hotkeys=Ctrl+Alt+1,Ctrl+Q1,Ctrl+Alt+3 --hotkeys >"$work/app.log" 2>&1 &
+app_pid=$!
+box=$(run_probe errorbox 5000)
+check "the box's caption is the program's name" grep -qx 'caption=SaYaCoMaNYa' <<<"$box"
+check "its text names the part and why" grep -qxF 'Static=--hotkeys: "Ctrl+Q1" okunamadı (bilinmeyen tuş "Q1"). '\
+'Kabul edilen: virgülle ayrılmış üç kısayol (KAOS, DEPREM, DİRENÇ), her biri Ctrl, Shift, Alt, Super '\
+'değiştiricilerinden en az biri ve bir tuş, + ile: F1-F24, A-Z, 0-9, Num0-Num9 (F13-F24 tek başına da olur); '\
+'örnek: --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3' <<<"$box"
+check "no main window is made" equals "$(run_probe window)" "error=no window"
+dismiss_error_box 11
 
 echo "==> started without --hotkeys: the chords do nothing"
 start_app "$exe"

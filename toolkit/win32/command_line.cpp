@@ -5,23 +5,23 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <span>
 
 namespace sayac::win32 {
 
-bool hasArgument(LPCWSTR commandLine, std::string_view argument)
+std::vector<std::string> arguments(LPCWSTR commandLine)
 {
     // An empty command line would stand for the program's own path.
     if (!commandLine || !*commandLine)
-        return false;
+        return {};
     int count = 0;
-    const UniqueLocalArgv arguments(::CommandLineToArgvW(commandLine, &count));
-    if (!arguments || count < 1)
-        return false;
-    const std::wstring wanted = toUtf16(argument);
-    const std::span<const LPWSTR> all(arguments.get(), static_cast<std::size_t>(count));
-    return std::ranges::any_of(all.subspan(1), [&wanted](LPCWSTR each) { return each == wanted; });
+    const UniqueLocalArgv split(::CommandLineToArgvW(commandLine, &count));
+    if (!split || count < 1)
+        return {};
+    std::vector<std::string> all;
+    for (const LPCWSTR each : std::span<const LPWSTR>(split.get(), static_cast<std::size_t>(count)).subspan(1))
+        all.push_back(toUtf8(each));
+    return all;
 }
 
 }  // namespace sayac::win32

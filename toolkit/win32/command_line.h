@@ -4,11 +4,12 @@
 
 #include "win32_api.h"
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace sayac::win32 {
 
-// Whether one of the arguments after the program's own name is exactly argument (UTF-8).
-bool hasArgument(LPCWSTR commandLine, std::string_view argument);
+// The arguments after the program's own name, in UTF-8.
+std::vector<std::string> arguments(LPCWSTR commandLine);
 
 }  // namespace sayac::win32

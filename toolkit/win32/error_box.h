@@ -7,8 +7,9 @@
 
 namespace sayac::win32 {
 
-// Tells the user about the run-time error that ends the program, under the caption (UTF-8);
-// returns when dismissed.
+// Tells the user why the program ends, under the caption (both UTF-8); returns when dismissed.
+void showErrorBox(HWND owner, std::string_view caption, std::string_view text);
+// The same for the run-time error that ends it.
 void showErrorBox(HWND owner, std::string_view caption, const RuntimeError& error);
 
 }  // namespace sayac::win32

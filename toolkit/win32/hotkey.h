@@ -16,8 +16,9 @@ struct HotkeyKeys {
     friend constexpr bool operator==(const HotkeyKeys&, const HotkeyKeys&) = default;
 };
 
-// The chord's MOD_ flags and VK_F key, with MOD_NOREPEAT: a chord held down is one press, not
-// a toggle on every key repeat. nullopt for a modifier or function key Windows has no code for.
+// The chord's MOD_ flags and virtual key, with MOD_NOREPEAT: a chord held down is one press, not
+// a toggle on every key repeat (Wine 8 ignores it: see held_hotkeys.h). nullopt for a modifier
+// or key Windows has no code for.
 std::optional<HotkeyKeys> hotkeyKeys(const Chord& chord);
 
 // A hotkey registered for a window: unregistered when it goes, which must be before the
@@ -28,18 +29,24 @@ public:
     // no code for it.
     UniqueHotkey(HWND window, int id, const Chord& chord);
     ~UniqueHotkey() { reset(); }
-    UniqueHotkey(UniqueHotkey&& other) noexcept : window_(std::exchange(other.window_, nullptr)), id_(other.id_) {}
+    UniqueHotkey(UniqueHotkey&& other) noexcept
+        : window_(std::exchange(other.window_, nullptr)), id_(other.id_), virtualKey_(other.virtualKey_)
+    {
+    }
     UniqueHotkey& operator=(UniqueHotkey&& other) noexcept;
     UniqueHotkey(const UniqueHotkey&) = delete;
     UniqueHotkey& operator=(const UniqueHotkey&) = delete;
 
     explicit operator bool() const { return window_ != nullptr; }
     int id() const { return id_; }
+    // The chord's key without its modifiers, the one that is held down.
+    UINT virtualKey() const { return virtualKey_; }
     void reset();
 
 private:
     HWND window_ = nullptr;
     int id_ = 0;
+    UINT virtualKey_ = 0;
 };
 
 }  // namespace sayac::win32

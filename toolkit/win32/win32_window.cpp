@@ -82,6 +82,7 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
         ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     const TwipRect client{design.screenLeft, design.screenTop, design.clientWidth, design.clientHeight};
     dpi_ = placeAtDesignPosition(window_.get(), client, windowStyle, windowExStyle, dpiFunctions_);
+    heldHotkeys_.emplace(window_.get());
     topmostGuard_.emplace(window_.get());
 }
 
@@ -90,6 +91,7 @@ Win32Window::~Win32Window()
     // Hotkeys, timers, controls and the guard go while the window they live on still exists.
     topmostGuard_.reset();
     hotkeys_.clear();
+    heldHotkeys_.reset();
     timers_.clear();
     labels_.clear();
     window_.reset();
@@ -318,7 +320,8 @@ void Win32Window::onHotkey(WPARAM id)
 {
     const auto found = std::find_if(hotkeys_.begin(), hotkeys_.end(),
                                     [id](const Hotkey& h) { return static_cast<WPARAM>(h.registration.id()) == id; });
-    if (found == hotkeys_.end())
+    if (found == hotkeys_.end() || !heldHotkeys_ ||
+        !heldHotkeys_->take(found->registration.id(), found->registration.virtualKey()))
         return;
     click(::IsWindowVisible(found->first->hwnd()) ? *found->first : *found->second);
 }
@@ -327,6 +330,7 @@ void Win32Window::onDestroy()
 {
     topmostGuard_.reset();
     hotkeys_.clear();
+    heldHotkeys_.reset();
     ::PostQuitMessage(exitStatus_.value_or(0));
 }
 
@@ -373,6 +377,11 @@ void Win32Window::onEraseBackground(HDC dc)
 
 void Win32Window::onTimer(UINT_PTR id)
 {
+    if (id == HeldHotkeys::pollTimerId) {
+        if (heldHotkeys_)
+            heldHotkeys_->poll();
+        return;
+    }
     const auto found = std::find_if(timers_.begin(), timers_.end(), [id](const auto& t) { return t->id() == id; });
     if (found == timers_.end())
         return;

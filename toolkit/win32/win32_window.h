@@ -10,6 +10,7 @@
 
 #include "dpi_functions.h"
 #include "handles.h"
+#include "held_hotkeys.h"
 #include "hotkey.h"
 #include "toolkit/toolkit.h"
 #include "topmost_guard.h"
@@ -109,8 +110,9 @@ private:
     bool backgroundChanged_ = false;
     std::vector<std::unique_ptr<Win32Label>> labels_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
-    // Given back on WM_DESTROY, while the window still exists.
+    // Given back on WM_DESTROY, while the window still exists, as is the hold's timer.
     std::vector<Hotkey> hotkeys_;
+    std::optional<HeldHotkeys> heldHotkeys_;
     // Ends on WM_DESTROY too, while the window still exists.
     std::optional<TopmostGuard> topmostGuard_;
     // The destructor destroys it after the controls on it and before unregistering its class;
