@@ -74,11 +74,11 @@ std::vector<PathEvent> withControlShift(std::vector<PathEvent> inside)
     inside.insert(inside.end(), {rawUp(shiftLeft, 5000), rawUp(controlLeft, 5010)});
     return inside;
 }
-std::vector<PathEvent> joined(std::initializer_list<std::vector<PathEvent>> parts)
+std::vector<PathEvent> joined(std::initializer_list<std::vector<PathEvent>> pieces)
 {
     std::vector<PathEvent> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& piece : pieces)
+        all.insert(all.end(), piece.begin(), piece.end());
     return all;
 }
 
