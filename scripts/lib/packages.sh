@@ -60,7 +60,7 @@ SAYAC_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
 # What the Linux program builds with, and what it loads at run time.
 # shellcheck disable=SC2034
 SAYAC_QT_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libpulse-dev libsndfile1-dev libxcb1-dev
-    libxcb-keysyms1-dev sound-theme-freedesktop fonts-comic-neue)
+    libxcb-keysyms1-dev libxcb-xinput-dev sound-theme-freedesktop fonts-comic-neue)
 # The cross compiler of the Windows program.
 # shellcheck disable=SC2034
 SAYAC_MINGW_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686)

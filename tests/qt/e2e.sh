@@ -13,6 +13,7 @@ program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/beep_probe"
 holder_tool="$build/tests/qt/chord_holder"
+grabber_tool="$build/tests/qt/keyboard_grabber"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
@@ -294,6 +295,38 @@ chord_free() {
     end_processes "$holder"
 }
 chord_ours() { ! chord_free "$1" 2>/dev/null; }
+# grab_keyboard: keyboard_grabber takes the whole keyboard, as some fullscreen games do; returns
+# once it has it. Its process is $grabber; ungrab_keyboard has it give the keyboard back, and
+# grabber_presses KEYCODE counts the presses of that key the grab brought it.
+grab_keyboard() {
+    grabber_log="$work/grabber-$((++grabs)).log"
+    rm -f "$work/grabber.in"
+    mkfifo "$work/grabber.in"
+    "$grabber_tool" <"$work/grabber.in" >"$grabber_log" 2>&1 &
+    grabber=$!
+    pids+=("$grabber")
+    exec 7>"$work/grabber.in"
+    said_within 5 '^ready$' || { cat "$grabber_log" >&2; return 1; }
+}
+ungrab_keyboard() {
+    echo release >&7
+    said_within 5 '^released$'
+}
+said_within() {  # said_within SECONDS ERE: the grabber has said it
+    local _
+    for _ in $(seq $(($1 * 20))); do
+        grep -qE "$2" "$grabber_log" && return 0
+        kill -0 "$grabber" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+end_grabber() {
+    exec 7>&-
+    end_processes "$grabber"
+}
+grabber_presses() { grep -c "^press $1\$" "$grabber_log" || true; }
+grabs=0
 all_titles="title title title"
 
 # The desktop entry's action, run from the build.
@@ -406,6 +439,14 @@ for case in F1:"44 title title" F3:"title title 299"; do
     press "ctrl+shift+$key"
     check "and stops it" equals "$(panels)" "$all_titles"
 done
+grab_keyboard || fail "keyboard_grabber takes the keyboard"
+press ctrl+shift+F2
+check "while another program has grabbed the keyboard, Ctrl+Shift+F2 is still the holder's, not DEPREM's" \
+    equals "$(panels)" "$all_titles"
+press ctrl+shift+F1
+check "and Ctrl+Shift+F1 still starts KAOS" equals "$(panels)" "44 title title"
+press ctrl+shift+F1
+end_grabber
 close_window
 ended_within 3 || fail "closing the window beside the other program ends it"
 end_processes "$holder"
@@ -419,6 +460,82 @@ check "and its other variants are free for another client" hold_chord 3 plain
 end_processes "$holder" "$numlock_holder"
 close_window
 ended_within 3 || fail "closing that window ends it"
+
+echo "==> e2e: hotkeys while another program has grabbed the keyboard"
+# Its grab takes every key event from the passive grabs; XInput 2 raw events still come.
+start_program "$program" --hotkeys
+grab_keyboard || fail "keyboard_grabber takes the keyboard"
+for case in F1:"44 title title" F2:"title 39 title" F3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+shift+$key"
+    check "Ctrl+Shift+$key starts its panel once while another program has grabbed the keyboard" \
+        equals "$(panels)" "${case#*:}"
+    press "ctrl+shift+$key"
+    check "the same chord stops it" equals "$(panels)" "$all_titles"
+done
+# Xvfb's keymap puts F1, F2 and F3 on keys 67, 68 and 69.
+check "the grab is real: the grabbing program got F2's key itself ($(grabber_presses 68) times)" \
+    equals "$(grabber_presses 68)" 2
+xdotool key Caps_Lock Num_Lock
+press ctrl+shift+F2
+check "with CapsLock and NumLock on, Ctrl+Shift+F2 starts DEPREM through the grab" equals "$(panels)" "title 39 title"
+press ctrl+shift+F2
+xdotool key Caps_Lock Num_Lock
+check "and stops it" equals "$(panels)" "$all_titles"
+xdotool keydown ctrl+shift+F1
+clicked_at
+sleep 1.6
+xdotool keyup ctrl+shift+F1
+sleep_until 1.8
+check "Ctrl+Shift+F1 held for 1.6 s through the grab starts KAOS once: 43 after 1.8 s" \
+    equals "$(panels)" "43 title title"
+press ctrl+shift+F1
+check "and a press stops it" equals "$(panels)" "$all_titles"
+check "the grabbing program gives the keyboard back" ungrab_keyboard
+# Both paths bring each press now; it still counts once.
+for case in F1:"44 title title" F3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+shift+$key"
+    check "once the grab ends, Ctrl+Shift+$key starts its panel once again" equals "$(panels)" "${case#*:}"
+    press "ctrl+shift+$key"
+    check "and stops it" equals "$(panels)" "$all_titles"
+done
+end_grabber
+close_window
+ended_within 3 || fail "closing the window after the grab ends it"
+
+echo "==> e2e: the player's own chords"
+start_program "$program" --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3
+grab_keyboard || fail "keyboard_grabber takes the keyboard"
+for case in 1:"44 title title" 2:"title 39 title" 3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+alt+$key"
+    check "Ctrl+Alt+$key starts its panel while another program has the keyboard" equals "$(panels)" "${case#*:}"
+    press "ctrl+alt+$key"
+    check "and stops it" equals "$(panels)" "$all_titles"
+done
+for key in F1 F2 F3; do press "ctrl+shift+$key"; done
+check "Ctrl+Shift+F1, F2 and F3 then do nothing" equals "$(panels)" "$all_titles"
+end_grabber
+close_window
+ended_within 3 || fail "closing the window with the player's chords ends it"
+# One chord that cannot be read: the program says so and ends before it makes anything. The
+# root window's watcher would see any window of it created.
+stdbuf -oL xev -root -event substructure >"$work/malformed-windows.log" 2>&1 &
+watcher=$!
+pids+=("$watcher")
+sleep 0.3
+status=0
+timeout 5 "$program" --hotkeys=Ctrl+Alt+1,Ctrl+Q1,Ctrl+Alt+3 >"$work/malformed.out" 2>"$work/malformed.err" || status=$?
+sleep 0.3
+end_processes "$watcher"
+check "--hotkeys=Ctrl+Alt+1,Ctrl+Q1,Ctrl+Alt+3 ends with status 11 (got $status)" test "$status" -eq 11
+said_once() {
+    equals "$(wc -l <"$work/malformed.err")" 1 &&
+        [[ "$(cat "$work/malformed.err")" == 'sayacomanya: --hotkeys: "Ctrl+Q1" okunamadı'* ]]
+}
+check "and says so in one line: $(cut -d'(' -f1 "$work/malformed.err")..." said_once
+check "and no window was made" equals "$(grep -c CreateNotify "$work/malformed-windows.log" || true)" 0
 end_processes "$game_pid"
 
 echo "==> e2e: run-time error"

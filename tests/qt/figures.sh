@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints what the real program costs on a private X display: wake-ups (context switches of all
 # its threads) and CPU time over a stretch of seconds, idle and with KAOS and DEPREM running,
-# and its memory. Figures only; nothing here passes or fails.
+# and its memory; then what 1000 presses of a key that no chord uses cost it, with and without
+# --hotkeys (their raw key events wake it for every key). Figures only; nothing here passes or
+# fails.
 #   tests/qt/figures.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,9 +13,10 @@ seconds=${2:-10}
 . scripts/lib/checks.sh
 
 app_pid=""
+other_pid=""
 runtime=""
 cleanup() {
-    end_processes "$app_pid"
+    end_processes "$app_pid" "$other_pid"
     stop_xsession
     if [ -n "$runtime" ]; then rm -rf "$runtime"; fi
 }
@@ -49,3 +52,26 @@ measure "KAOS and DEPREM running, monitor on"
 xdotool mousemove --window "$wid" 224 32 click 1
 measure "all three running"
 awk '/^VmRSS|^VmHWM/ {printf "%s %s %s\n", $1, $2, $3}' /proc/"$app_pid"/status
+
+# The presses go to another window, which has the keyboard, as a game would.
+xmessage -name other -geometry 300x100+600+400 "another window" >/dev/null 2>&1 &
+other_pid=$!
+other=$(wait_window 5 --classname '^other$')
+xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+cpu_nanoseconds() { cat /proc/"$app_pid"/task/*/schedstat | awk '{n += $1} END {print n}'; }
+presses=$(printf 'a %.0s' $(seq 1000))
+for arguments in "" --hotkeys; do
+    end_processes "$app_pid"
+    # shellcheck disable=SC2086  # no argument or one
+    "$build/app/qt/sayacomanya" $arguments >/dev/null 2>&1 &
+    app_pid=$!
+    program_window 10 "$app_pid" >/dev/null
+    sleep 1
+    s0=$(switches); c0=$(cpu_nanoseconds)
+    # shellcheck disable=SC2086  # one key a word
+    xdotool key --delay 2 $presses
+    sleep 0.5
+    s1=$(switches); c1=$(cpu_nanoseconds)
+    awk -v what="1000 presses of a, ${arguments:-no --hotkeys}" -v s=$((s1 - s0)) -v c=$((c1 - c0)) \
+        'BEGIN {printf "%-36s %7d wake-ups    %6.1f ms CPU\n", what, s, c / 1e6}'
+done

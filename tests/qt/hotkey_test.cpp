@@ -1,10 +1,12 @@
-// The global hotkeys' parts that need no X server: which presses of a held key count, the X
-// names of a chord, and the platforms without hotkeys. The grabs themselves are checked end to
+// The global hotkeys' parts that need no X server: which presses of a held key count, from the
+// passive grabs and from the raw events, the X names of a chord, and the platforms without
+// hotkeys. The grabs themselves are checked end to
 // end (e2e.sh).
 
 #include "test_support.h"
 
 #include "app/hotkeys.h"
+#include "toolkit/qt/chord_presses.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/key_hold.h"
 #include "toolkit/qt/x11_chord.h"
@@ -28,6 +30,57 @@ struct KeyEvent {
 };
 
 constexpr std::uint16_t controlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+
+// Keys as Xvfb's keymap has them.
+enum Key : std::uint8_t {
+    controlLeft = 37,
+    shiftLeft = 50,
+    shiftRight = 62,
+    altLeft = 64,
+    capsLock = 66,
+    f1 = 67,
+    f2 = 68,
+    f3 = 69,
+    numLock = 77,
+    controlRight = 105,
+    letterQ = 24,
+};
+
+// An event of either path: a core event of the passive grabs carries the state; a raw one does not.
+struct PathEvent {
+    bool raw;
+    bool press;
+    std::uint8_t keycode;
+    std::uint32_t time;
+    std::uint16_t state = 0;
+};
+PathEvent rawDown(std::uint8_t keycode, std::uint32_t time) { return {true, true, keycode, time}; }
+PathEvent rawUp(std::uint8_t keycode, std::uint32_t time) { return {true, false, keycode, time}; }
+PathEvent coreDown(std::uint8_t keycode, std::uint32_t time, std::uint16_t state = controlShift)
+{
+    return {false, true, keycode, time, state};
+}
+PathEvent coreUp(std::uint8_t keycode, std::uint32_t time) { return {false, false, keycode, time}; }
+
+// A chord's key pressed and released on both paths, raw event first, as the server sends them.
+std::vector<PathEvent> bothPaths(std::uint8_t keycode, std::uint32_t down, std::uint32_t up)
+{
+    return {rawDown(keycode, down), coreDown(keycode, down), rawUp(keycode, up), coreUp(keycode, up)};
+}
+// Ctrl and Shift around other events, through the raw events alone.
+std::vector<PathEvent> withControlShift(std::vector<PathEvent> inside)
+{
+    inside.insert(inside.begin(), {rawDown(controlLeft, 10), rawDown(shiftLeft, 20)});
+    inside.insert(inside.end(), {rawUp(shiftLeft, 5000), rawUp(controlLeft, 5010)});
+    return inside;
+}
+std::vector<PathEvent> joined(std::initializer_list<std::vector<PathEvent>> pieces)
+{
+    std::vector<PathEvent> all;
+    for (const auto& piece : pieces)
+        all.insert(all.end(), piece.begin(), piece.end());
+    return all;
+}
 
 }  // namespace
 
@@ -55,6 +108,11 @@ private slots:
              {{true, 100}, {false, 600}, {true, 600}, {false, 700}, {true, 1000}, {false, 1090}},
              {true, false, true}},
             {"the first press at server time zero", {{true, 0}, {false, 80}}, {true}},
+            {"a tap, its press and release again, late", {{true, 100}, {false, 180}, {true, 100}, {false, 180}},
+             {true, false}},
+            {"taps across the wrap of server time",
+             {{true, 0xFFFFFF00}, {false, 0xFFFFFF50}, {true, 20}, {false, 90}},
+             {true, true}},
         };
         for (const Case& c : cases) {
             KeyHold hold;
@@ -67,6 +125,100 @@ private slots:
             }
             QVERIFY2(counted == c.counted, c.what);
         }
+    }
+
+    void bothPathsCountEachPressOnce()
+    {
+        // Ctrl+Shift+F1 and F3 are the program's; F2 is another client's, so it was never added.
+        struct Case {
+            const char* what;
+            std::vector<PathEvent> events;
+            std::string pressed;  // the chords' calls, in order
+            std::vector<std::uint8_t> downAtStart{};
+        };
+        const Case cases[] = {
+            {"the passive grab alone", {coreDown(f1, 100), coreUp(f1, 180)}, "1"},
+            {"raw events alone, while another client has grabbed the keyboard",
+             withControlShift({rawDown(f1, 100), rawUp(f1, 180)}),
+             "1"},
+            {"both paths, raw event first", withControlShift(bothPaths(f1, 100, 180)), "1"},
+            {"both paths, core event first",
+             withControlShift({coreDown(f1, 100), rawDown(f1, 100), coreUp(f1, 180), rawUp(f1, 180)}),
+             "1"},
+            {"core events late, after the raw release",
+             withControlShift({rawDown(f1, 100), rawUp(f1, 180), coreDown(f1, 100), coreUp(f1, 180)}),
+             "1"},
+            {"two taps and another chord on both paths",
+             withControlShift(joined({bothPaths(f1, 100, 180), bothPaths(f3, 300, 380), bothPaths(f1, 500, 580)})),
+             "131"},
+            {"held on the raw path: repeats as a release and a press, then as presses alone",
+             withControlShift({rawDown(f1, 100), rawUp(f1, 600), rawDown(f1, 600), rawDown(f1, 633), rawUp(f1, 900)}),
+             "1"},
+            {"the right-hand Ctrl and Shift",
+             {rawDown(controlRight, 10), rawDown(shiftRight, 20), rawDown(f3, 100), rawUp(f3, 180)},
+             "3"},
+            {"CapsLock and NumLock held, and on in the core state",
+             joined({withControlShift({rawDown(capsLock, 50), rawDown(numLock, 60), rawDown(f1, 100), rawUp(f1, 180)}),
+                     {coreDown(f3, 6000, controlShift | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2), coreUp(f3, 6080)}}),
+             "13"},
+            {"Ctrl alone", {rawDown(controlLeft, 10), rawDown(f1, 100), rawUp(f1, 180)}, ""},
+            {"an Alt too", withControlShift({rawDown(altLeft, 50), rawDown(f1, 100), rawUp(f1, 180)}), ""},
+            {"Shift let go before the key",
+             {rawDown(controlLeft, 10), rawDown(shiftLeft, 20), rawUp(shiftLeft, 90), rawDown(f1, 100)},
+             ""},
+            {"another client's chord", withControlShift({rawDown(f2, 100), rawUp(f2, 180)}), ""},
+            {"another key between the modifiers and the chord",
+             withControlShift({rawDown(letterQ, 50), rawUp(letterQ, 60), rawDown(f3, 100), rawUp(f3, 180)}),
+             "3"},
+            {"Ctrl and Shift held since before the start", {rawDown(f1, 100), rawUp(f1, 180)}, "1",
+             {controlLeft, shiftLeft}},
+            {"a core release lost to a grab that began during the hold",
+             withControlShift({rawDown(f1, 100), coreDown(f1, 100), rawUp(f1, 180), coreDown(f1, 400),
+                               rawDown(f1, 400), coreUp(f1, 480), rawUp(f1, 480)}),
+             "11"},
+        };
+        std::array<ModifierKeys::Keys, ModifierKeys::modifierCount> mapping{};
+        mapping[0].set(shiftLeft).set(shiftRight);
+        mapping[1].set(capsLock);
+        mapping[2].set(controlLeft).set(controlRight);
+        mapping[3].set(altLeft);
+        mapping[4].set(numLock);
+        for (const Case& c : cases) {
+            std::string pressed;
+            ChordPresses presses;
+            presses.add(f1, controlShift, [&pressed] { pressed += '1'; });
+            presses.add(f3, controlShift, [&pressed] { pressed += '3'; });
+            presses.modifierKeys().setMapping(mapping);
+            ModifierKeys::Keys down;
+            for (const std::uint8_t key : c.downAtStart)
+                down.set(key);
+            presses.modifierKeys().setDown(down);
+            for (const PathEvent& e : c.events) {
+                if (e.raw && e.press)
+                    presses.rawPress(e.keycode, e.time);
+                else if (e.raw)
+                    presses.rawRelease(e.keycode, e.time);
+                else if (e.press)
+                    presses.corePress(e.keycode, e.state, e.time);
+                else
+                    presses.coreRelease(e.keycode, e.time);
+            }
+            QVERIFY2(pressed == c.pressed, qPrintable(QStringLiteral("%1: got \"%2\", want \"%3\"")
+                                                          .arg(c.what, QString::fromStdString(pressed),
+                                                               QString::fromStdString(c.pressed))));
+        }
+    }
+
+    void theCoreEventsOfTheChordsAreNobodyElses()
+    {
+        ChordPresses presses;
+        presses.add(f1, controlShift, [] {});
+        QVERIFY(presses.corePress(f1, controlShift | XCB_MOD_MASK_2, 100));
+        QVERIFY(presses.coreRelease(f1, 180));
+        // Qt gets the rest: another key, or the chord's key with other modifiers.
+        QVERIFY(!presses.corePress(f2, controlShift, 300));
+        QVERIFY(!presses.corePress(f1, XCB_MOD_MASK_CONTROL, 400));
+        QVERIFY(!presses.coreRelease(f2, 380));
     }
 
     void chordsInTheXServersTerms()

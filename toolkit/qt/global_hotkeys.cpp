@@ -77,8 +77,12 @@ bool GlobalHotkeys::add(const Chord& chord, const std::function<void()>& pressed
         }
         grabbed.push_back(keycode);
     }
-    for (const std::uint8_t keycode : keycodes)
-        grabs_.push_back({keycode, x11->modifiers, pressed, {}});
+    for (const std::uint8_t keycode : keycodes) {
+        grabs_.push_back({keycode, x11->modifiers});
+        presses_.add(keycode, x11->modifiers, pressed);
+    }
+    if (!rawKeys_)
+        listenToRawKeys();
     return true;
 }
 
@@ -101,6 +105,16 @@ bool GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t modifiers)
     return false;
 }
 
+void GlobalHotkeys::listenToRawKeys()
+{
+    rawKeys_ = RawKeys::select(connection_, root_);
+    if (!rawKeys_)
+        return;
+    // After the selection: a key that changes in between is in both, which does no harm.
+    presses_.modifierKeys().setMapping(rawKeys_->modifierMapping());
+    presses_.modifierKeys().setDown(rawKeys_->keysDown());
+}
+
 void GlobalHotkeys::ungrabVariants(std::uint8_t keycode, std::uint16_t modifiers)
 {
     for (const std::uint16_t variant : lockVariants(modifiers))
@@ -113,26 +127,31 @@ bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const int type = event->response_type & ~0x80;
+    if (type == XCB_GE_GENERIC) {
+        const std::optional<RawKeys::Event> raw = rawKeys_ ? rawKeys_->read(message) : std::nullopt;
+        if (!raw)
+            return false;
+        if (raw->press)
+            presses_.rawPress(raw->keycode, raw->time);
+        else
+            presses_.rawRelease(raw->keycode, raw->time);
+        // Qt selects none of them and has no use for them.
+        return true;
+    }
+    if (type == XCB_MAPPING_NOTIFY) {
+        // Qt reads the new mapping as well.
+        if (rawKeys_ && static_cast<const xcb_mapping_notify_event_t*>(message)->request == XCB_MAPPING_MODIFIER)
+            presses_.modifierKeys().setMapping(rawKeys_->modifierMapping());
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     // A release has the press's layout.
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
     if (key->event != root_)
         return false;
-    bool ours = false;
-    for (Grab& grab : grabs_) {
-        if (grab.keycode != key->detail)
-            continue;
-        if (type == XCB_KEY_RELEASE) {
-            grab.hold.release(key->time);
-            ours = true;
-        } else if (chordModifiers(key->state) == grab.modifiers) {
-            ours = true;
-            if (grab.hold.press(key->time))
-                grab.pressed();
-        }
-    }
-    return ours;
+    return type == XCB_KEY_PRESS ? presses_.corePress(key->detail, key->state, key->time)
+                                 : presses_.coreRelease(key->detail, key->time);
 }
 
 }  // namespace sayac::qt

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "key_hold.h"
+#include "chord_presses.h"
+#include "raw_keys.h"
 #include "toolkit/toolkit.h"
 
 #include <QAbstractNativeEventFilter>
@@ -17,8 +18,9 @@ namespace sayac::qt {
 
 // Chords that reach the program while any client has the keyboard: passive grabs of their keys
 // on the X root window, one for each combination of the lock modifiers, and a filter on Qt's
-// X events that turns the first press of a hold into a call. Every grab is given back when it
-// goes.
+// X events that turns the first press of a hold into a call. While another client has grabbed
+// the whole keyboard, the passive grabs get nothing; then XInput 2 raw events bring the presses
+// of the chords this program could grab. Every grab is given back when it goes.
 class GlobalHotkeys final : public QAbstractNativeEventFilter {
 public:
     // Whether Qt runs on X11, where one client can take keys from all the others.
@@ -42,16 +44,17 @@ private:
     struct Grab {
         std::uint8_t keycode = 0;
         std::uint16_t modifiers = 0;  // without the locks
-        std::function<void()> pressed;
-        KeyHold hold;
     };
 
     bool grabVariants(std::uint8_t keycode, std::uint16_t modifiers);
     void ungrabVariants(std::uint8_t keycode, std::uint16_t modifiers);
+    void listenToRawKeys();
 
     xcb_connection_t* connection_;
     std::uint32_t root_;
     std::vector<Grab> grabs_;
+    ChordPresses presses_;
+    std::unique_ptr<RawKeys> rawKeys_;
 };
 
 }  // namespace sayac::qt
