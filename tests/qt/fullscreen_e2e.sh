@@ -154,6 +154,23 @@ kaos_counts() {
     cyan=$(convert "$dir/kaos.png" -crop 81x49+8+8 +repage -fx 'r<0.2 && g>0.8 && b>0.8 ? 1 : 0' -format '%[fx:mean]' info:)
     awk "BEGIN {exit !($cyan > 0.02)}" || { echo "       cyan in KAOS's place: $cyan" >&2; return 1; }
 }
+# stacked_over W OTHER: W is higher than OTHER among the root's children (xwininfo lists the top
+# first).
+stacked_over() {
+    local order
+    order=$(xwininfo -root -children | awk '/^     0x/ {print $1}')
+    [ "$(grep -n -m1 -x -e "$(printf '0x%x' "$(($1))")" -e "$(printf '0x%x' "$(($2))")" <<<"$order" | cut -d: -f2)" = \
+        "$(printf '0x%x' "$(($1))")" ] || { echo "       $(printf '0x%x' "$(($2))") is above $(printf '0x%x' "$(($1))")" >&2; return 1; }
+}
+# frame_of W: the child of the root that holds W (its frame, or W itself when unmanaged).
+frame_of() {
+    local w=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -tree -id "$w" | awk '/Parent window id:/ {print $4}') && [ "$((parent))" -ne "$((root))" ]; do
+        w=$parent
+    done
+    echo "$w"
+}
 activate() { timeout 3 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # drag DX DY: presses on the background of the mapped window of ours and moves the pointer
 # by that much in steps; the origin must move exactly so.
@@ -295,6 +312,16 @@ run_wm() {
     activate "$game"
     xdotool windowraise "$game"
     verify "on screen after the game is activated and raised" on_screen raised
+    # Its frame raised above every window, as a window manager may do; fluxbox's and icewm's
+    # frames are override-redirect, so the raise goes through at once. Checked before the
+    # program's once-a-second look.
+    frame=$(frame_of "$game")
+    for _ in 1 2; do
+        xdotool windowraise "$frame"
+        sleep 0.1
+        verify "above the game's frame 0.1 s after the frame is raised above everything" stacked_over "$(wid)" "$frame"
+    done
+    verify "on screen after the game's frame is raised above everything" on_screen frame-raised
 
     xmessage -name third -geometry 300x100+100+100 "a third window" >/dev/null 2>&1 &
     third_pid=$!

@@ -201,7 +201,10 @@ void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)
 {
     if (window == static_cast<std::uint32_t>(twin_.internalWinId()))
         return;
-    if (overlaid() && !unmanaged)
+    // Another program's unmanaged window (a menu, an overlay, another copy of this program) is
+    // left above; one with windows inside is a window manager's frame, which fluxbox and icewm
+    // make unmanaged.
+    if (overlaid() && (!unmanaged || desktop_->hasChildWindows(window)))
         desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
     pendingCheck_.start();
 }

@@ -8,8 +8,9 @@
 // same place on screen, which is raised again whenever the window manager stacks anything over
 // it (and, while it shows, checked once a second as well); once the active window is no longer
 // fullscreen there, the managed window comes back where the twin was, with its title bar and
-// its "above" state. Windows that are themselves unmanaged are left alone, so two copies of
-// the program, or another overlay, never fight over the top. It also takes back the attention
+// its "above" state. Windows that are themselves unmanaged are left alone (but for the frames
+// that some window managers make so), so two copies of the program, or another overlay, never
+// fight over the top. It also takes back the attention
 // state that some window managers give a window that starts beside a focused one.
 //
 //   std::unique_ptr<StackingKeeper> keeper = StackingKeeper::onX11(mainWidget, clientArea);

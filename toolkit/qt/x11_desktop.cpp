@@ -87,6 +87,13 @@ std::optional<QRect> X11Desktop::placeOnScreen(std::uint32_t window) const
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+bool X11Desktop::hasChildWindows(std::uint32_t window) const
+{
+    const auto tree =
+        replyTo<xcb_query_tree_reply_t>(connection_, xcb_query_tree(connection_, window), xcb_query_tree_reply);
+    return tree && tree->children_len > 0;
+}
+
 void X11Desktop::selectEvents(std::uint32_t window, std::uint32_t mask, bool selected) const
 {
     const auto attributes = replyTo<xcb_get_window_attributes_reply_t>(

@@ -36,6 +36,7 @@ public:
     bool demandsAttention(std::uint32_t window) const { return hasState(window, demandsAttention_); }
     // The window's own area in root coordinates.
     std::optional<QRect> placeOnScreen(std::uint32_t window) const;
+    bool hasChildWindows(std::uint32_t window) const;
 
     // Adds events of this connection's to those it already selects on the window, or takes them
     // away again; the other clients' selections are their own.
