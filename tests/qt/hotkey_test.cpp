@@ -108,7 +108,8 @@ private slots:
              {{true, 100}, {false, 600}, {true, 600}, {false, 700}, {true, 1000}, {false, 1090}},
              {true, false, true}},
             {"the first press at server time zero", {{true, 0}, {false, 80}}, {true}},
-            {"a tap, its press and release again, late", {{true, 100}, {false, 180}, {true, 100}, {false, 180}},
+            {"a tap, its press and release again, late",
+             {{true, 100}, {false, 180}, {true, 100}, {false, 180}},
              {true, false}},
             {"taps across the wrap of server time",
              {{true, 0xFFFFFF00}, {false, 0xFFFFFF50}, {true, 20}, {false, 90}},
@@ -139,15 +140,12 @@ private slots:
         const Case cases[] = {
             {"the passive grab alone", {coreDown(f1, 100), coreUp(f1, 180)}, "1"},
             {"raw events alone, while another client has grabbed the keyboard",
-             withControlShift({rawDown(f1, 100), rawUp(f1, 180)}),
-             "1"},
+             withControlShift({rawDown(f1, 100), rawUp(f1, 180)}), "1"},
             {"both paths, raw event first", withControlShift(bothPaths(f1, 100, 180)), "1"},
             {"both paths, core event first",
-             withControlShift({coreDown(f1, 100), rawDown(f1, 100), coreUp(f1, 180), rawUp(f1, 180)}),
-             "1"},
+             withControlShift({coreDown(f1, 100), rawDown(f1, 100), coreUp(f1, 180), rawUp(f1, 180)}), "1"},
             {"core events late, after the raw release",
-             withControlShift({rawDown(f1, 100), rawUp(f1, 180), coreDown(f1, 100), coreUp(f1, 180)}),
-             "1"},
+             withControlShift({rawDown(f1, 100), rawUp(f1, 180), coreDown(f1, 100), coreUp(f1, 180)}), "1"},
             {"two taps and another chord on both paths",
              withControlShift(joined({bothPaths(f1, 100, 180), bothPaths(f3, 300, 380), bothPaths(f1, 500, 580)})),
              "131"},
@@ -168,13 +166,14 @@ private slots:
              ""},
             {"another client's chord", withControlShift({rawDown(f2, 100), rawUp(f2, 180)}), ""},
             {"another key between the modifiers and the chord",
-             withControlShift({rawDown(letterQ, 50), rawUp(letterQ, 60), rawDown(f3, 100), rawUp(f3, 180)}),
-             "3"},
-            {"Ctrl and Shift held since before the start", {rawDown(f1, 100), rawUp(f1, 180)}, "1",
+             withControlShift({rawDown(letterQ, 50), rawUp(letterQ, 60), rawDown(f3, 100), rawUp(f3, 180)}), "3"},
+            {"Ctrl and Shift held since before the start",
+             {rawDown(f1, 100), rawUp(f1, 180)},
+             "1",
              {controlLeft, shiftLeft}},
             {"a core release lost to a grab that began during the hold",
-             withControlShift({rawDown(f1, 100), coreDown(f1, 100), rawUp(f1, 180), coreDown(f1, 400),
-                               rawDown(f1, 400), coreUp(f1, 480), rawUp(f1, 480)}),
+             withControlShift({rawDown(f1, 100), coreDown(f1, 100), rawUp(f1, 180), coreDown(f1, 400), rawDown(f1, 400),
+                               coreUp(f1, 480), rawUp(f1, 480)}),
              "11"},
         };
         std::array<ModifierKeys::Keys, ModifierKeys::modifierCount> mapping{};
@@ -203,9 +202,9 @@ private slots:
                 else
                     presses.coreRelease(e.keycode, e.time);
             }
-            QVERIFY2(pressed == c.pressed, qPrintable(QStringLiteral("%1: got \"%2\", want \"%3\"")
-                                                          .arg(c.what, QString::fromStdString(pressed),
-                                                               QString::fromStdString(c.pressed))));
+            QVERIFY2(pressed == c.pressed,
+                     qPrintable(QStringLiteral("%1: got \"%2\", want \"%3\"")
+                                    .arg(c.what, QString::fromStdString(pressed), QString::fromStdString(c.pressed))));
         }
     }
 
