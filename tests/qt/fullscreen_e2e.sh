@@ -2,11 +2,13 @@
 # The real program beside a game that runs fullscreen and has the keyboard, under several window
 # managers at once, each on a private X display with its own HOME: the window stays on screen over
 # the game (as an override-redirect twin while the game is fullscreen and active, the managed
-# window otherwise), never takes the keyboard, moves by its background, and closes from its menu.
+# window otherwise), never takes the keyboard, moves by its background there and by its title bar
+# otherwise, and closes from its menu.
 #   tests/qt/fullscreen_e2e.sh BUILD_DIR [WM...]    WM: openbox fluxbox icewm (the default),
 #                                                  metacity, marco, xfwm4
 # Prints each window manager's checks, then a table of them all. With SAYAC_SCREENSHOTS=DIR it
-# keeps linux-over-fullscreen.png there, from the first window manager.
+# keeps linux-over-fullscreen.png there, from the first window manager; with SAYAC_KEEP=1 it
+# leaves its folder in /tmp (each window manager's logs and screenshots) for a look afterwards.
 # Needs xvfb, the window managers, x11-utils xdotool imagemagick tesseract-ocr.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
