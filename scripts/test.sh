@@ -7,10 +7,10 @@
 #   SAYAC_SCREENSHOTS=DIR  the end-to-end suites keep the screenshots of the main states in DIR
 #                          (relative to the top of the tree), under the names docs/screenshots/
 #                          uses: linux-start.png, linux-running.png, linux-stopped.png (the client
-#                          area), linux-over-fullscreen.png (the client area over a
-#                          fullscreen stand-in game) and windows-start.png, windows-running.png, windows-stopped.png
-#                          (the window with its frame), and fresh-root.png (the installed
-#                          program in a fresh Debian root). SAYAC_SCREENSHOTS=docs/screenshots
+#                          area), linux-over-fullscreen.png (the client area over a fullscreen
+#                          stand-in game), windows-start.png, windows-running.png and
+#                          windows-stopped.png (the window with its frame), and fresh-root.png
+#                          (the installed program in a fresh Debian root). SAYAC_SCREENSHOTS=docs/screenshots
 #                          refreshes the README's pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
