@@ -38,11 +38,22 @@ start_xsession() {
         sleep 0.1
     done
     # Some announce themselves before they take map requests (openbox loses a window mapped in
-    # that moment): ready is when a window of ours has been managed.
-    local probe window="" status=1
+    # that moment): ready is when a window of ours has been managed. A probe that was lost so is
+    # tried again.
+    local attempt status=1
+    for attempt in $(seq 10); do
+        sayac_probe_managed 2 && { status=0; break; }
+    done
+    [ "$status" -eq 0 ] || echo "${2:-openbox} did not start on $DISPLAY ($attempt tries)" >&2
+    return "$status"
+}
+
+# sayac_probe_managed SECONDS: a window mapped now is managed within that time.
+sayac_probe_managed() {
+    local probe window="" status=1 deadline=$((SECONDS + $1))
     xmessage -name sayac-probe -geometry 60x20+0+0 probe >/dev/null 2>&1 &
     probe=$!
-    for _ in $(seq 200); do
+    while [ "$SECONDS" -le "$deadline" ]; do
         window=${window:-$(xdotool search --classname '^sayac-probe$' 2>/dev/null | head -1 || true)}
         if [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q Normal; then
             status=0
@@ -52,7 +63,6 @@ start_xsession() {
     done
     kill "$probe" 2>/dev/null || true
     wait "$probe" 2>/dev/null || true
-    [ "$status" -eq 0 ] || echo "${2:-openbox} did not start on $DISPLAY" >&2
     return "$status"
 }
 
