@@ -49,6 +49,15 @@ ChordRequest parseChordList(std::string_view list);
 // What one argument asks for: nothing unless it is the switch; the default chords for the bare
 // switch; the list after "=" otherwise.
 std::optional<ChordRequest> chordRequest(std::string_view argument);
+// What the first argument that is the switch asks for; every other argument is ignored.
+template <typename Arguments>
+std::optional<ChordRequest> firstChordRequest(const Arguments& arguments)
+{
+    for (const auto& argument : arguments)
+        if (auto request = chordRequest(argument))
+            return request;
+    return std::nullopt;
+}
 
 // "Ctrl+Shift+F1", as a user would write it.
 std::string chordText(const Chord& chord);

@@ -22,23 +22,10 @@
 #include <optional>
 #include <span>
 
-namespace {
-
-// The chords the first --hotkeys asks for; nullopt without one. Every other argument is ignored.
-std::optional<sayac::design::ChordRequest> hotkeysAskedFor(std::span<char* const> arguments)
-{
-    for (const char* argument : arguments.subspan(1))
-        if (auto request = sayac::design::chordRequest(argument))
-            return request;
-    return std::nullopt;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[])
 {
     const std::optional<sayac::design::ChordRequest> hotkeys =
-        hotkeysAskedFor(std::span(argv, static_cast<std::size_t>(argc)));
+        sayac::design::firstChordRequest(std::span(argv, static_cast<std::size_t>(argc)).subspan(1));
     if (const auto* error = hotkeys ? std::get_if<sayac::design::ChordListError>(&*hotkeys) : nullptr) {
         std::fprintf(stderr, "sayacomanya: %s\n", sayac::design::chordListProblem(*error).c_str());
         return sayac::design::chordListStatus;

@@ -14,27 +14,14 @@
 #include "toolkit/win32/win32_window.h"
 
 #include <optional>
-#include <string>
 #include <variant>
-
-namespace {
-
-// The chords the first --hotkeys asks for; nullopt without one. Every other argument is ignored.
-std::optional<sayac::design::ChordRequest> hotkeysAskedFor(LPCWSTR commandLine)
-{
-    for (const std::string& argument : sayac::win32::arguments(commandLine))
-        if (auto request = sayac::design::chordRequest(argument))
-            return request;
-    return std::nullopt;
-}
-
-}  // namespace
 
 // Its parameters are named as <winbase.h> declares them.
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lpCmdLine*/, int nShowCmd)
 {
     using namespace sayac;
-    const std::optional<design::ChordRequest> hotkeys = hotkeysAskedFor(::GetCommandLineW());
+    const std::optional<design::ChordRequest> hotkeys =
+        design::firstChordRequest(win32::arguments(::GetCommandLineW()));
     if (const auto* error = hotkeys ? std::get_if<design::ChordListError>(&*hotkeys) : nullptr) {
         win32::showErrorBox(nullptr, design::programName, design::chordListProblem(*error));
         return design::chordListStatus;

@@ -71,10 +71,7 @@ StackingKeeper::StackingKeeper(std::unique_ptr<X11Desktop> desktop, MainWidget& 
     connect(&area_, &ClientArea::moved, &pendingCheck_, qOverload<>(&QTimer::start));
     settling_.setSingleShot(true);
     settling_.setInterval(settleTime);
-    connect(&settling_, &QTimer::timeout, this, [this] {
-        placed();
-        returnTo_.reset();
-    });
+    connect(&settling_, &QTimer::timeout, this, &StackingKeeper::placed);
 
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -99,14 +96,14 @@ void StackingKeeper::show()
 void StackingKeeper::check()
 {
     watchActive(desktop_->activeWindow());
-    activeFullscreen_ = watched_ != 0 && desktop_->isFullscreen(watched_);
-    const std::optional<QRect> game = activeFullscreen_ ? desktop_->placeOnScreen(watched_) : std::nullopt;
+    const bool activeFullscreen = watched_ != 0 && desktop_->isFullscreen(watched_);
+    const std::optional<QRect> game = activeFullscreen ? desktop_->placeOnScreen(watched_) : std::nullopt;
     const bool covered = game && game->intersects(place());
     if (covered && !overlaid())
         showOverlay();
     else if (!covered && overlaid())
         showManaged();
-    followStacking(overlaid() || activeFullscreen_);
+    followStacking(overlaid() || activeFullscreen);
 }
 
 // Every window's mapping and restacking: what covers the twin, and a fullscreen window that
@@ -169,13 +166,13 @@ void StackingKeeper::showOverlay()
     twin_.show();
     desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
     managed_.hide();
+    settling_.stop();
     safetyCheck_.start();
 }
 
 void StackingKeeper::showManaged()
 {
     safetyCheck_.stop();
-    returnTo_ = twin_.pos();
     settling_.start();
     managed_.setGeometry(twin_.geometry());
     area_.setParent(&managed_);
@@ -187,14 +184,14 @@ void StackingKeeper::showManaged()
 
 // Window managers read the place asked for with or without the frame's border, whatever gravity
 // the window asks for, and some move the window a pixel more a little after the map; where the
-// window shows once it has settled tells, and one move makes up for it.
+// window shows once it has settled tells, and one move makes up for it. The hidden twin still
+// holds the place.
 void StackingKeeper::placed()
 {
-    if (!returnTo_)
-        return;
+    const QPoint wanted = twin_.pos();
     const std::optional<QRect> shown = desktop_->placeOnScreen(managedId());
-    if (shown && shown->topLeft() != *returnTo_)
-        managed_.setGeometry(QRect(managed_.geometry().topLeft() + *returnTo_ - shown->topLeft(), managed_.size()));
+    if (shown && shown->topLeft() != wanted)
+        managed_.setGeometry(QRect(managed_.geometry().topLeft() + wanted - shown->topLeft(), managed_.size()));
 }
 
 void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)

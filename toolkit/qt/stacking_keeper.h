@@ -28,7 +28,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace sayac::qt {
 
@@ -67,13 +66,10 @@ private:
     // Many events in one turn of the loop are one check.
     QTimer pendingCheck_;
     QTimer safetyCheck_;
+    // While the window manager puts the managed window back on screen.
     QTimer settling_;
     std::uint32_t watched_ = 0;
-    bool activeFullscreen_ = false;
     bool followingStacking_ = false;
-    // Where the managed window is to show its client area while the window manager puts it back
-    // on screen.
-    std::optional<QPoint> returnTo_;
 };
 
 }  // namespace sayac::qt
