@@ -1,6 +1,7 @@
 #include "conversions.h"
 
 #include "runtime_error.h"
+#include "texts.h"
 
 #include <array>
 #include <cfenv>
@@ -58,11 +59,11 @@ double checkedSubtract(double minuend, double subtrahend)
     volatile double result = left - right;
     const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     if (raised & FE_INVALID)
-        throw RuntimeError(ErrorCode::invalidOperation, "çıkarma");
+        throw RuntimeError(ErrorCode::invalidOperation, std::string(texts::subtracting));
     if (raised & FE_DIVBYZERO)
-        throw RuntimeError(ErrorCode::divisionByZero, "çıkarma");
+        throw RuntimeError(ErrorCode::divisionByZero, std::string(texts::subtracting));
     if (raised & FE_OVERFLOW)
-        throw RuntimeError(ErrorCode::overflow, "çıkarma");
+        throw RuntimeError(ErrorCode::overflow, std::string(texts::subtracting));
     return result;
 }
 

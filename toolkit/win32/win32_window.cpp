@@ -7,6 +7,7 @@
 #include "placement.h"
 #include "toolkit/event_dispatch.h"
 #include "toolkit/runtime_error.h"
+#include "toolkit/texts.h"
 #include "utf16.h"
 
 #include <algorithm>
@@ -41,11 +42,6 @@ bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-[[noreturn]] void raiseCreationFailure(std::string_view window)
-{
-    throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
-}
-
 }  // namespace
 
 Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
@@ -62,12 +58,12 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
 {
     if (!backgroundBrush_ || !registerClass(instance, className_.c_str(), &Win32Window::windowProc))
-        raiseCreationFailure(design.name);
+        throw creationFailure(design.name);
     const std::wstring caption = toUtf16(design.caption);
     ::CreateWindowExW(windowExStyle, className_.c_str(), caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_)
-        raiseCreationFailure(design.name);
+        throw creationFailure(design.name);
     if (largeIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     if (smallIcon_)
@@ -335,7 +331,7 @@ void Win32Window::onTimer(UINT_PTR id)
     const bool due = timer.takeDueTick();
     // Before the handler, so that the time it takes does not move the platform timer's phase.
     if (timer.keepOnGrid() == Status::failed) {
-        endProgram(RuntimeError(ErrorCode::toolkitFailure, std::string(timer.name()) + ".Enabled yazma"));
+        endProgram(stepFailure(timer.name(), texts::writingEnabled));
         return;
     }
     if (due)
