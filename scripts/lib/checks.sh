@@ -6,7 +6,8 @@
 #   equals GOT WANT, contains TEXT PART, matches TEXT ERE, at_least N MIN, between N MIN MAX
 #                                  conditions for check; when false they say why on stderr
 #   finish_checks NAME             the suite's last line: exits 1 when any check failed
-#   wait_window SECONDS SEARCH...  the first visible window `xdotool search SEARCH...` finds
+#   wait_window SECONDS SEARCH...  the first visible window that matches every one of the
+#                                  `xdotool search` options SEARCH... (--pid and --name together)
 #   program_window SECONDS [PID]   the same for the program's window: its caption, of that process
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
@@ -47,7 +48,8 @@ wait_window() {
     local seconds=$1 tenths=$(($1 * 10)) id
     shift
     while [ "$tenths" -gt 0 ]; do
-        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+        # Without --all, xdotool takes a window that matches any one of the options.
+        id=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | head -1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0

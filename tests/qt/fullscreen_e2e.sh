@@ -79,7 +79,7 @@ start_program() {
     program_window 10 "$app_pid" >/dev/null || { cat "$dir/program.log" >&2; exit 1; }
 }
 # Our windows with the caption: all of them, or the mapped ones.
-ours() { xdotool search "$@" --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true; }
+ours() { xdotool search --all "$@" --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true; }
 # wid: the one mapped window of ours, once there is exactly one (both or none may be mapped
 # for a moment while the form changes).
 wid() {
@@ -208,7 +208,7 @@ drag() {
 # other than the twin.
 open_menu() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" --class '^sayacomanya$' 2>/dev/null || true); do
+    for w in $(xdotool search --all --onlyvisible --pid "$app_pid" --class '^sayacomanya$' 2>/dev/null || true); do
         if override_redirect "$w" && ! xprop -id "$w" WM_NAME | grep -qF "\"$SAYAC_CAPTION\""; then
             echo "$w"
             return 0
