@@ -9,12 +9,11 @@
 #   wait_window SECONDS SEARCH...  the first visible window that matches every one of the
 #                                  `xdotool search` options SEARCH... (--pid and --name together)
 #   program_window SECONDS [PID]   the same for the program's window: its caption, of that process
+#                                  (the caption comes from scripts/lib/design.sh, sourced first)
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
 #   end_processes PID...           ends those that still run and waits for them
 # sayac_failures counts the failed checks so far.
-
-SAYAC_CAPTION='SaYaCoMaNYa - MoRPiXeLaT'
 
 sayac_failures=0
 
@@ -62,7 +61,7 @@ wait_window() {
 }
 
 program_window() {
-    wait_window "$1" ${2:+--pid "$2"} --name "^${SAYAC_CAPTION}\$"
+    wait_window "$1" ${2:+--pid "$2"} --name "^${design_caption:?}\$"
 }
 
 keep_screenshot() {
