@@ -211,8 +211,7 @@ texts_at_start() {
         text="design_${name}_text"
         visible="design_${name}_visible"
         [ "${!visible}" != "$1" ] || echo "${!text}"
-    done | sort | tr '
-' '|'
+    done | sort | tr '\n' '|'
 }
 titles_and_credit=$(texts_at_start 1)
 start_counts=$(texts_at_start 0)
