@@ -78,7 +78,7 @@ def drift_and_lateness(times):
 def main(argv):
     if len(argv) == 2 and argv[1] == "median":
         found = median([float(line) for line in sys.stdin if line.strip()])
-        print("-" if found is None else f"{found:g}")
+        print("-" if found is None else f"{found:.1f}")
         return 0
     if len(argv) >= 4 and argv[1] == "ticks":
         labels = [tuple(int(v) for v in rect.split()) for rect in argv[3:]]
