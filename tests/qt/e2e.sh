@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program on a private X display with openbox and a private sound server on a null
 # sink, checked only through what the platform shows: window properties, the stacking order,
 # screenshots (pixel colours and OCR of the counts) and the recorded sound.
@@ -17,6 +18,8 @@ grabber_tool="$build/tests/qt/keyboard_grabber"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
+. scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
@@ -72,32 +75,7 @@ client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} 
 shoot() {
     local x y
     read -r x y < <(origin)
-    import -window root "$work/root.png"
-    convert "$work/root.png" -crop "274x88+${x}+${y}" +repage "$work/$1.png"
-}
-# pixel NAME X Y: "R,G,B" of a client-area pixel.
-pixel() {
-    convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-# colour_at NAME RGB X,Y...: every given point has the colour.
-colour_at() {
-    local shot=$1 want=$2 point got
-    shift 2
-    for point in "$@"; do
-        got=$(pixel "$shot" "${point%,*}" "${point#*,}")
-        if [ "$got" != "$want" ]; then
-            echo "       at $point: $got, want $want" >&2
-            return 1
-        fi
-    done
-}
-# ocr NAME X Y W H [CHANNEL]: the digits in a count label's place. The counts are cyan; the green
-# channel separates them from black and from light blue (the red channel, R, does so for red
-# counts), then tesseract reads dark on white.
-ocr() {
-    convert "$work/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -channel "${6:-G}" -separate +channel -resize 400% \
-        -threshold 75% -negate -bordercolor white -border 20 "$work/ocr.png"
-    tesseract "$work/ocr.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -dc '0-9'
+    shoot_client "$1" "$x" "$y"
 }
 click() {  # click X Y in client coordinates
     xdotool mousemove --window "$wid" "$1" "$2" click 1
@@ -150,25 +128,27 @@ ended_within() {
 free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
 # shellcheck disable=SC2054
 title_corners=(10,10 98,10 186,10)
-kaos=(48 32)
-deprem=(136 32)
-direnc=(224 32)
+read -r -a kaos < <(middle_of "${design_KaosB[@]}")
+read -r -a deprem < <(middle_of "${design_DepremB[@]}")
+read -r -a direnc < <(middle_of "${design_DirencB[@]}")
+client="${design_client[0]}x${design_client[1]}"
+read -r -a credit < <(in_client "${design_Label1[@]}")
 black=0,0,0
 light_blue=128,128,255
 
 echo "==> e2e: window"
 start_program
-check "caption is exactly '$SAYAC_CAPTION'" \
-    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$SAYAC_CAPTION\""
+check "caption is exactly '$design_caption'" \
+    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$design_caption\""
 size=$(client_size)
-check "client area is 274x88 (got $size)" test "$size" = 274x88
+check "client area is $client (got $size)" test "$size" = "$client"
 check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
 shoot start
 keep_screenshot "$work/start.png" linux-start.png
 check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
 check "start: titles light blue" colour_at start "$light_blue" "${title_corners[@]}"
-red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+red=$(convert "$work/start.png" -crop "$(crop_of "${credit[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "start: the credit line is red ($red of its place)" awk "BEGIN {exit !($red > 0.03)}"
 
 echo "==> e2e: countdowns"
@@ -181,11 +161,11 @@ click "${kaos[@]}"
 clicked_at
 sleep_until 0.2
 shoot kaos-started
-got=$(ocr kaos-started 8 8 81 49)
+got=$(ocr kaos-started "${design_KaosD[@]}")
 check "KAOS shows 44 right after the start (read '$got')" test "$got" = 44
 sleep_until 1.4
 shoot kaos-ticked
-got=$(ocr kaos-ticked 8 8 81 49)
+got=$(ocr kaos-ticked "${design_KaosD[@]}")
 check "KAOS shows 43 a second later (read '$got')" test "$got" = 43
 click "${deprem[@]}"
 clicked_at
@@ -194,7 +174,7 @@ shoot running
 keep_screenshot "$work/running.png" linux-running.png
 check "KAOS and DEPREM running: free strips light blue within half a second" \
     colour_at running "$light_blue" "${free_strips[@]}"
-got=$(ocr running 96 8 81 49)
+got=$(ocr running "${design_DepremD[@]}")
 check "DEPREM shows 39 (read '$got')" test "$got" = 39
 
 # Another ordinary window over ours, raised and focused: ours stays above it.
@@ -259,13 +239,15 @@ check "the game has the keyboard (_NET_ACTIVE_WINDOW)" game_has_keyboard
 # panels: what KAOS, DEPREM and DİRENÇ show, each "title" or the count read there. Only while
 # KAOS and DEPREM do not run together: then the background stays black around a count.
 panels() {
-    local x shown=()
+    local name shown=() count=() rect
     shoot panels
-    for x in 8 96 184; do
-        if colour_at panels "$light_blue" "$((x + 2)),10" 2>/dev/null; then
+    for name in "${design_counts[@]}"; do
+        rect="design_${name}[@]"
+        count=("${!rect}")
+        if colour_at panels "$light_blue" "$((count[0] + 2)),$((count[1] + 2))" 2>/dev/null; then
             shown+=(title)
         else
-            shown+=("$(ocr panels "$x" 8 81 49)")
+            shown+=("$(ocr panels "${count[@]}")")
         fi
     done
     echo "${shown[*]}"
@@ -686,7 +668,7 @@ played=$(grep -c "'new' on sink-input" "$work/deprem-events.log" || true)
 check "the bell went to the server once ($uploads upload(s)) and played from there ($played times)" \
     test "$uploads" -eq 1 -a "$played" -ge 2
 shoot red
-got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+got=$(convert "$work/red.png" -crop "$(crop_of "${design_DepremD[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
 check "the beeps stored nothing in the home (~/.cache stays away)" \
     equals "$(home_listing "$work/home-beeps")" "$before"
@@ -737,7 +719,7 @@ echo "       after SIGCONT: $heard sound(s) heard (at ${times:-none} s), peak $p
     "(one beep: $peak), $requests sound(s) started on the server"
 check "the catch-up sounds as one beep" equals "$heard" 1
 check "no louder than one beep (peak $peak_after against $peak)" awk "BEGIN {exit !($peak_after < 1.5 * $peak)}"
-got="$(ocr caught-up 8 8 81 49 R) $(ocr caught-up 96 8 81 49 R)"
+got="$(ocr caught-up "${design_KaosD[@]}" R) $(ocr caught-up "${design_DepremD[@]}" R)"
 check "the counts caught up: KAOS 7, DEPREM 2 (read '$got')" equals "$got" "7 2"
 check "nothing stored in the home or the XDG directories" equals \
     "$(home_listing "$stall_home")$(home_listing "$work/xdg-config")|$(home_listing "$work/xdg-cache")$(home_listing "$work/xdg-data")" \

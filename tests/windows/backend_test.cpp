@@ -1,6 +1,7 @@
 // Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
 // be held against the system's own MulDiv and the labels and hotkeys against user32.
 
+#include "app/control_table.h"
 #include "tests/windows/expectations.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
@@ -19,15 +20,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using sayac::TwipRect;
+namespace design = sayac::design;
 using sayac::win32::DpiScale;
 using sayac::win32::PixelRect;
 
@@ -46,6 +51,24 @@ bool operator==(const PixelRect& a, const PixelRect& b)
 
 constexpr int dpis[] = {72, 96, 120, 144, 168, 192, 240, 288};
 
+// The design's window under another name, with no place of its own on the screen.
+sayac::WindowDesign designWindow(std::string_view name)
+{
+    sayac::WindowDesign window = design::form1;
+    window.name = name;
+    window.screenLeft = 0;
+    window.screenTop = 0;
+    return window;
+}
+
+const sayac::LabelDesign& designLabel(std::string_view name)
+{
+    for (const auto& control : design::controls)
+        if (const auto* label = std::get_if<sayac::LabelDesign>(&control); label && label->name == name)
+            return *label;
+    std::abort();  // a name the design does not have
+}
+
 void pixelsRoundAsMulDiv()
 {
     for (int dpi : dpis)
@@ -63,9 +86,13 @@ void designSizes()
         int twips;
         int pixels;
     };
+    const auto& form = design::form1;
+    const TwipRect credit = designLabel(design::creditLabel).bounds;
+    const TwipRect title = designLabel(design::kaos.titleLabel).bounds;
     const Case cases[] = {
-        {96, 4110, 274},  {96, 1320, 88},     {96, 11145, 743}, {96, 7380, 492},
-        {144, 4110, 411}, {144, 11145, 1115}, {144, 1335, 134}, {120, 735, 61},
+        {96, form.clientWidth, 274}, {96, form.clientHeight, 88},  {96, form.screenLeft, 743},
+        {96, form.screenTop, 492},   {144, form.clientWidth, 411}, {144, form.screenLeft, 1115},
+        {144, credit.bottom(), 134}, {120, title.height, 61},
     };
     for (const Case& c : cases)
         expect(DpiScale(c.dpi).pixels(c.twips) == c.pixels,
@@ -80,8 +107,8 @@ void rectanglesConvertEdges()
     const PixelRect second = scale.pixels(TwipRect{735, 735, 735, 735});
     expect(first.right == second.left && first.bottom == second.top,
            "neighbours touch: " + show(first) + " " + show(second));
-    expect(scale.pixels(TwipRect{120, 120, 1215, 735}) == PixelRect{12, 12, 134, 86},
-           "KAOS at 144 DPI: " + show(scale.pixels(TwipRect{120, 120, 1215, 735})));
+    const TwipRect kaos = designLabel(design::kaos.titleLabel).bounds;
+    expect(scale.pixels(kaos) == PixelRect{12, 12, 134, 86}, "KAOS at 144 DPI: " + show(scale.pixels(kaos)));
 }
 
 void fontHeights()
@@ -239,12 +266,13 @@ void textChangesWaitForTheNextRepaint()
     int paints = 0;
     ::SetWindowLongPtrW(parent.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&paints));
 
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    const auto shownLabel = sayac::win32::Win32Label::create(
-        parent.get(), 1, {"KaosD", "0", sayac::Colour{0x0000FF}, std::nullopt, {120, 120, 1215, 735}, true, font}, 96);
-    const auto hiddenLabel = sayac::win32::Win32Label::create(
-        parent.get(), 2, {"DepremD", "5", sayac::Colour{0x0000FF}, std::nullopt, {1440, 120, 1215, 735}, false, font},
-        96);
+    sayac::LabelDesign shown = designLabel(design::kaos.countLabel);
+    shown.text = "0";
+    shown.visible = true;
+    sayac::LabelDesign hidden = designLabel(design::deprem.countLabel);
+    hidden.text = "5";
+    const auto shownLabel = sayac::win32::Win32Label::create(parent.get(), 1, shown, DpiScale::standardDpi);
+    const auto hiddenLabel = sayac::win32::Win32Label::create(parent.get(), 2, hidden, DpiScale::standardDpi);
     expect(shownLabel && hiddenLabel, "two labels");
     if (!shownLabel || !hiddenLabel)
         return;
@@ -348,14 +376,10 @@ void argumentsAreSplitAsTheRuntimeSplitsThem()
 // A window of the backend with one panel's two labels.
 struct PanelWindow {
     explicit PanelWindow(const char* name)
-        : design{name, "hotkey test", 4110, 1320, sayac::Colour{0}, 0, 0, "Kapat"},
-          window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
+        : design{designWindow(name)}, window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
     {
-        const sayac::FontDesign font{"Comic Sans MS", 14.25, 700, 162};
-        title = window.addLabel(
-            {"KaosB", "KAOS", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font});
-        count =
-            window.addLabel({"KaosD", "44", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, false, font});
+        title = window.addLabel(designLabel(design::kaos.titleLabel));
+        count = window.addLabel(designLabel(design::kaos.countLabel));
     }
     sayac::SteadyClock clock;
     sayac::WindowDesign design;
@@ -527,19 +551,18 @@ void aClickIsAPressAndAReleaseOverTheLabel()
 // background of its own keeps it, a hidden label's place shows the window's colour.
 void aBackgroundChangeRepaintsInOneGo()
 {
-    const sayac::Colour black{0x000000};
     const sayac::Colour lightBlue{0xFF8080};
     const sayac::Colour green{0x00FF00};
-    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0, "Kapat"};
+    const sayac::WindowDesign formDesign = designWindow("PaintForm");
     sayac::SteadyClock clock;
-    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    auto* plain = static_cast<sayac::win32::Win32Label*>(
-        window.addLabel({"KaosD", "44", sayac::Colour{0x00FFFF}, std::nullopt, {120, 120, 1215, 735}, true, font}));
-    auto* own = static_cast<sayac::win32::Win32Label*>(
-        window.addLabel({"DepremB", "D", sayac::Colour{0xFFFF00}, green, {1440, 120, 1215, 735}, true, font}));
-    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(
-        {"DirencD", "299", sayac::Colour{0x00FFFF}, std::nullopt, {2760, 120, 1215, 735}, false, font}));
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), formDesign, "SayacBackendTest", clock);
+    sayac::LabelDesign shownCount = designLabel(design::kaos.countLabel);
+    shownCount.visible = true;
+    sayac::LabelDesign greenTitle = designLabel(design::deprem.titleLabel);
+    greenTitle.background = green;
+    auto* plain = static_cast<sayac::win32::Win32Label*>(window.addLabel(shownCount));
+    auto* own = static_cast<sayac::win32::Win32Label*>(window.addLabel(greenTitle));
+    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(designLabel(design::direnc.countLabel)));
     expect(plain && own && hidden, "a window with three labels");
     if (!plain || !own || !hidden)
         return;
@@ -573,12 +596,13 @@ void aBackgroundChangeRepaintsInOneGo()
 // stand-in face lacks and the label draws from the fallback font.
 void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
 {
-    const sayac::WindowDesign design{"PrintForm", "print test", 4110, 1320, sayac::Colour{0x000000}, 0, 0, "Kapat"};
+    const sayac::WindowDesign formDesign = designWindow("PrintForm");
     sayac::SteadyClock clock;
-    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    auto* title = static_cast<sayac::win32::Win32Label*>(window.addLabel(
-        {"DirencB", "DİRENÇ", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font}));
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), formDesign, "SayacBackendTest", clock);
+    // On the window's background, which the change repaints.
+    sayac::LabelDesign direnc = designLabel(design::direnc.titleLabel);
+    direnc.background = std::nullopt;
+    auto* title = static_cast<sayac::win32::Win32Label*>(window.addLabel(direnc));
     expect(title != nullptr, "a window with the DİRENÇ title");
     if (!title)
         return;
