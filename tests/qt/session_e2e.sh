@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in odd sessions, on a private X display whose screen xrandr can resize, with
 # openbox: Qt's own switches on the command line, no session bus, the screen shrinking under
-# the window and growing back, and the X server going away under it.
+# the window and growing back (also over a fullscreen game), and the X server going away.
 #   tests/qt/session_e2e.sh BUILD_DIR
 # Needs tigervnc-standalone-server openbox x11-utils x11-xserver-utils xdotool wmctrl strace dbus-daemon
 # dbus-bin.
@@ -16,8 +16,9 @@ program="$build/app/qt/sayacomanya"
 work=$(mktemp -d /tmp/sayac-sessions.XXXXXX)
 app_pid=""
 bus_pid=""
+game_pid=""
 teardown() {
-    end_processes "$app_pid" "$bus_pid"
+    end_processes "$app_pid" "$bus_pid" "$game_pid"
     stop_xsession
     rm -rf "$work"
 }
@@ -134,6 +135,45 @@ sleep 1
 check "back on 1280x1024 it stays where it is now" equals "$(frame)" "$shrunk"
 close_program
 check "and closes with status 0 (got $app_status)" equals "$app_status" 0
+
+echo "==> sessions: the screen shrinks under the window over a fullscreen game"
+# Over the game the client area is in an unmanaged twin without a title bar: all of it must show.
+start_program -- || exit 1
+xdotool windowmove "$wid" 743 300
+sleep 0.3
+"$build/tests/qt/stand_in_game" >"$work/game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 100); do
+    grep -q '^ready ' "$work/game.log" && break
+    sleep 0.05
+done
+twin=""
+for _ in $(seq 30); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true); do
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && twin=$w
+    done
+    [ -n "$twin" ] && break
+    sleep 0.1
+done
+check "the window shows as its twin over the game" test -n "$twin"
+twin_place() { xwininfo -id "$twin" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                          END {print x, y, x + 274, y + 88}'; }
+xrandr -s 800x600
+twin_whole() {
+    local left top right bottom
+    read -r left top right bottom < <(twin_place)
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ]
+}
+for _ in $(seq 20); do twin_whole && break; sleep 0.1; done
+shrunk=$(twin_place)
+check "on 800x600 the twin is whole on screen ($shrunk)" twin_whole
+xrandr -s 1280x1024
+sleep 1
+check "back on 1280x1024 it stays where it is now" equals "$(twin_place)" "$shrunk"
+end_processes "$game_pid"
+sleep 0.5
+close_program
+check "and, the game gone, closes with status 0 (got $app_status)" equals "$app_status" 0
 
 echo "==> sessions: the X server goes away"
 start_program -- || exit 1
