@@ -25,6 +25,8 @@ windows)
     cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
     target=$("$cxx" -dumpmachine)
     extra+=("--extra-arg=--target=$target")
+    # The link-time optimisation's -fno-fat-lto-objects is GCC's alone.
+    extra+=("--extra-arg=-Wno-ignored-optimization-argument")
     while read -r dir; do
         case "$dir" in
         */include/c++* | */"$target"/include) extra+=("--extra-arg=-isystem$(realpath "$dir")") ;;

@@ -15,6 +15,7 @@
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/steady_clock.h"
+#include "toolkit/texts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -88,12 +89,11 @@ int main(int argc, char* argv[])
     if (hotkeys) {
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!sayac::qt::GlobalHotkeys::onThisPlatform())
-            std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.\n",
-                         name.constData());
+            std::fprintf(stderr, "%s: %s\n", name.constData(), std::string(sayac::texts::hotkeysNeedX11).c_str());
         else
             for (const sayac::Chord& chord : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
-                std::fprintf(stderr, "%s: %s başka bir programda; bu kısayol olmadan sürüyor.\n", name.constData(),
-                             sayac::design::chordText(chord).c_str());
+                std::fprintf(stderr, "%s: %s\n", name.constData(),
+                             sayac::texts::fill(sayac::texts::chordTaken, {sayac::design::chordText(chord)}).c_str());
     }
 
     window.show();

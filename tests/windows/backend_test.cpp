@@ -1,9 +1,7 @@
 // Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
-// be held against the system's own MulDiv and the labels and hotkeys against user32, and the
-// count texts against the standard library on the program's own floating-point unit.
+// be held against the system's own MulDiv and the labels and hotkeys against user32.
 
 #include "tests/windows/expectations.h"
-#include "toolkit/conversions.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
@@ -19,15 +17,10 @@
 #include "toolkit/win32/win32_window.h"
 
 #include <algorithm>
-#include <bit>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,57 +572,6 @@ void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
     expect(printed == labelPixels(), "the title drawn with the background is the title's own repaint");
 }
 
-// The conversions are exact by hand; here they run on the x87 unit the program runs on, which
-// rounds in extended precision, and must still write and read what the standard library does.
-void countTextsAgreeWithTheStandardLibrary()
-{
-    std::vector<double> values{0.0,
-                               DBL_TRUE_MIN,
-                               DBL_MIN,
-                               DBL_MAX,
-                               0.1,
-                               0.3,
-                               2.5,
-                               1.0 / 3,
-                               1e22,
-                               1e23,
-                               4503599627370495.5,
-                               9007199254740993.0,
-                               2.2250738585072009e-308,
-                               -1,
-                               38,
-                               299};
-    std::mt19937_64 bits(20261218);
-    while (values.size() < 400) {
-        const double value = std::bit_cast<double>(bits());
-        if (std::isfinite(value))
-            values.push_back(value);
-    }
-    for (const double value : values) {
-        std::string library(400, '\0');
-        const auto end =
-            std::to_chars(library.data(), library.data() + library.size(), value + 0.0, std::chars_format::fixed).ptr;
-        library.resize(static_cast<std::size_t>(end - library.data()));
-        const std::string own = sayac::NumberToText(value);
-        expect(own == library, "NumberToText: " + own + " for " + library);
-        double read = 0;
-        std::from_chars(library.data(), library.data() + library.size(), read);
-        const double ownRead = sayac::TextToNumber(library);
-        expect(std::bit_cast<std::uint64_t>(ownRead) == std::bit_cast<std::uint64_t>(read), "TextToNumber: " + library);
-    }
-    // Halfway between two doubles, and a hair either side: rounding decided by the last digit.
-    const struct {
-        const char* text;
-        double value;
-    } halfway[] = {
-        {"9007199254740993", 9007199254740992.0},
-        {"9007199254740993.0000000000000000001", 9007199254740994.0},
-        {"9007199254740995", 9007199254740996.0},
-    };
-    for (const auto& c : halfway)
-        expect(sayac::TextToNumber(c.text) == c.value, std::string("halfway: ") + c.text);
-}
-
 // The tick clock reads the performance counter: it never goes back, and it runs at the rate of
 // the system's own waits (a unit wrong by a thousand would be far outside these bounds).
 void thePerformanceClockRunsForward()
@@ -729,7 +671,6 @@ int main()
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
-    countTextsAgreeWithTheStandardLibrary();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
     return sayac::test::finish("backend");

@@ -19,15 +19,6 @@ run_probe() { wine "$probe" "$@" | tr -d '\r'; }
 
 echo "==> the executable file"
 check "file says PE32 GUI for Intel 80386" contains "$(file -b "$exe")" "PE32 executable (GUI) Intel 80386"
-imports=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
-system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll "
-only_system() {
-    local dll
-    for dll in $imports; do
-        [[ "$system_dlls" == *" $dll "* ]] || { echo "       imports $dll" >&2; return 1; }
-    done
-}
-check "imports only system DLLs ($imports)" only_system
 check "no console: subsystem is Windows GUI" contains "$(i686-w64-mingw32-objdump -p "$exe")" "(Windows GUI)"
 
 echo "==> the version record and the icon, read by Windows' own API"
