@@ -1,20 +1,14 @@
 #include "display_loss.h"
 
-#include <QByteArray>
+#include "toolkit/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace sayac::qt {
 
 namespace {
-
-// ---- user texts
-QString displayLostLine(const QByteArray& display)
-{
-    return QStringLiteral("X ekranı %1 gitti (X sunucusu kapandı ya da bağlantı koptu); sayaçlar kapanıyor.")
-        .arg(QString::fromLocal8Bit(display));
-}
 
 // Qt's X platform begins each of its reports of a broken connection so, whatever follows.
 constexpr QLatin1StringView brokenConnection("The X11 connection broke");
@@ -22,7 +16,8 @@ constexpr QLatin1StringView brokenConnection("The X11 connection broke");
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (reportsDisplayLoss(type, message)) {
-        std::fprintf(stderr, "sayacomanya: %s\n", displayLostLine(qgetenv("DISPLAY")).toLocal8Bit().constData());
+        const std::string line = texts::fill(texts::xDisplayLost, {qgetenv("DISPLAY").toStdString()});
+        std::fprintf(stderr, "sayacomanya: %s\n", line.c_str());
         // The window and its timers went with the connection; nothing is left to tidy.
         std::_Exit(displayLostStatus);
     }
