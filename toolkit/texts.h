@@ -78,5 +78,8 @@ inline constexpr std::string_view noXDisplay =
 // The X display {name} cannot be opened; check DISPLAY or run it in a desktop session.
 inline constexpr std::string_view xDisplayUnopened =
     "X ekranı {} açılamıyor; DISPLAY'i denetleyin ya da bir masaüstü oturumunda çalıştırın.";
+// The X display {name} has gone (the X server ended or the connection broke); the countdowns end.
+inline constexpr std::string_view xDisplayLost =
+    "X ekranı {} gitti (X sunucusu kapandı ya da bağlantı koptu); sayaçlar kapanıyor.";
 
 }  // namespace sayac::texts

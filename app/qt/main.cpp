@@ -1,11 +1,12 @@
 // The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
 // asked to, shows the window and delivers clicks and ticks until the window is closed. A chord
 // list it cannot read ends it before anything is made, with status 11; without a display it
-// says so and ends with status 10.
+// says so and ends with status 10, and when the display goes away later, with status 12.
 
 #include "app/control_table.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
+#include "toolkit/qt/display_loss.h"
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -46,7 +48,19 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 
-    QApplication app(argc, argv);
+    // Without a session bus, Qt's accessibility would have D-Bus start one (dbus-launch, which
+    // leaves its daemon running and writes to HOME); an address that connects nowhere keeps it
+    // from trying. A session with a bus keeps it.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    sayac::qt::endOnDisplayLoss();
+
+    // Qt reads switches of its own (-display, -platform, -qwindowgeometry, ...) from what it is
+    // given; it gets the program's name alone, so that every argument but --hotkeys is ignored.
+    // Both live as long as the application, which keeps them.
+    int qtArgumentCount = 1;
+    std::array<char*, 2> qtArguments{argv[0], nullptr};
+    QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));

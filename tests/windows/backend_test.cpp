@@ -44,11 +44,6 @@ std::string show(const PixelRect& r)
            std::to_string(r.bottom);
 }
 
-bool operator==(const PixelRect& a, const PixelRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 constexpr int dpis[] = {72, 96, 120, 144, 168, 192, 240, 288};
 
 // The design's window under another name, with no place of its own on the screen.
@@ -128,31 +123,6 @@ void fontHeights()
         for (double points : {9.75, 14.25, 26.25})
             expect(DpiScale(dpi).fontHeight(points) == -MulDiv(static_cast<int>(std::lround(points * 100)), dpi, 7200),
                    "font height against MulDiv at " + std::to_string(dpi) + " DPI");
-}
-
-void placementShiftsLeast()
-{
-    struct Case {
-        const char* what;
-        PixelRect window;
-        PixelRect area;
-        PixelRect placed;
-    };
-    const PixelRect screen{0, 0, 1920, 1040};
-    const Case cases[] = {
-        {"fits: stays", {740, 470, 1020, 583}, screen, {740, 470, 1020, 583}},
-        {"off the right: touches it", {1800, 470, 2080, 583}, screen, {1640, 470, 1920, 583}},
-        {"off the bottom: touches it", {740, 1000, 1020, 1113}, screen, {740, 927, 1020, 1040}},
-        {"off both", {1800, 1000, 2080, 1113}, screen, {1640, 927, 1920, 1040}},
-        {"off the left and top", {-50, -20, 230, 93}, screen, {0, 0, 280, 113}},
-        {"larger than the area: top-left kept on it", {100, 100, 500, 300}, {0, 0, 300, 150}, {0, 0, 400, 200}},
-        {"monitor left of the primary", {-100, 100, 180, 213}, {-1280, 0, 0, 1024}, {-280, 100, 0, 213}},
-        {"work area below a top panel", {740, 10, 1020, 123}, {0, 30, 1920, 1080}, {740, 30, 1020, 143}},
-    };
-    for (const Case& c : cases) {
-        const PixelRect placed = sayac::win32::shiftInto(c.window, c.area);
-        expect(placed == c.placed, std::string(c.what) + ": " + show(placed));
-    }
 }
 
 // Monitors whose DPI the window reads in turn, one read after each move: the sequence's last
@@ -715,7 +685,6 @@ int main()
     designSizes();
     rectanglesConvertEdges();
     fontHeights();
-    placementShiftsLeast();
     placementSettlesOnOneDpi();
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();

@@ -238,6 +238,12 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(wParam); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    // The screen's size or the monitors changed, or a taskbar moved: the title bar stays in reach.
+    case WM_DISPLAYCHANGE: keepOnScreen(window_.get()); return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA)
+            keepOnScreen(window_.get());
+        return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     case WM_CONTEXTMENU: return onContextMenu(wParam, lParam);
     case WM_DESTROY: onDestroy(); return 0;
     default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
