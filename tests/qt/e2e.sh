@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
-probe="$build/tests/qt/beep_probe"
+probe="$build/tests/qt/sound/beep_probe"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
 

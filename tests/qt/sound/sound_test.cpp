@@ -2,9 +2,9 @@
 // so that nothing writes a cache, must find what the desktop finds. Its decoding must give the
 // file's samples, and with no sound server the alert must find that out without waiting.
 
-#include "toolkit/qt/alert_sound.h"
-#include "toolkit/qt/sound_decoder.h"
-#include "toolkit/qt/sound_theme.h"
+#include "toolkit/qt/sound/alert_sound.h"
+#include "toolkit/qt/sound/sound_decoder.h"
+#include "toolkit/qt/sound/sound_theme.h"
 
 #include <QDir>
 #include <QFile>
