@@ -658,8 +658,12 @@ read -r heard_again _ _ < <(onsets "$work/restart.raw" 0 10)
 check "after the sound server is back, the beeps reach it again ($heard_again heard)" test "$heard_again" -ge 2
 
 # The program itself: DEPREM's first red count, 9, comes 30 s after its start. Its home is fresh
-# and the XDG directories are the defaults in it.
+# and the XDG directories are the defaults in it. The user's copy of the sound theme has a FIFO
+# for its index, which nothing ever writes: the first beep passes over it for the system's theme,
+# without waiting for a writer.
 fresh_home "$work/home-beeps"
+mkdir -p "$work/home-beeps/.local/share/sounds/freedesktop"
+mkfifo "$work/home-beeps/.local/share/sounds/freedesktop/index.theme"
 before=$(home_listing "$work/home-beeps")
 start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
 # The sound server's client library, loaded when the sound is opened.
@@ -688,6 +692,11 @@ check "the bell went to the server once ($uploads upload(s)) and played from the
 shoot red
 got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
+count=$(ocr red 96 8 81 49 R)
+check "DEPREM counts on past its first beep (read '$count')" test "${count:-9}" -lt 9
+click "${deprem[@]}"
+read -r shown _ <<<"$(panels)"
+check "and a click stops it" equals "$shown" title
 check "the beeps stored nothing in the home (~/.cache stays away)" \
     equals "$(home_listing "$work/home-beeps")" "$before"
 

@@ -1,12 +1,24 @@
 #include "alert_sound.h"
 
 #include "sample_player.h"
-#include "sound_decoder.h"
-#include "sound_theme.h"
 
 #include <QApplication>
 
 namespace sayac::qt {
+
+Bell findBell(const QString& theme, const QStringList& dataDirs)
+{
+    std::optional<DecodedSound> sound;
+    const SoundLookup found = findThemeSound(QStringLiteral("bell"), theme, dataDirs, [&sound](const QString& path) {
+        sound = decodeSound(path);
+        return sound.has_value();
+    });
+    if (std::holds_alternative<SoundDisabled>(found))
+        return SoundDisabled{};
+    if (!sound)
+        return SoundMissing{};
+    return std::move(*sound);
+}
 
 AlertSound::AlertSound() = default;
 
@@ -24,18 +36,14 @@ std::optional<bool> AlertSound::hasSoundServer() const
 void AlertSound::open()
 {
     opened_ = true;
-    const SoundLookup found =
-        findThemeSound(QStringLiteral("bell"), QStringLiteral("freedesktop"),
-                       soundDataDirs(qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")));
-    if (std::holds_alternative<SoundDisabled>(found)) {
+    Bell bell = findBell(QStringLiteral("freedesktop"),
+                         soundDataDirs(qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")));
+    if (std::holds_alternative<SoundDisabled>(bell)) {
         silent_ = true;
         return;
     }
-    const auto* file = std::get_if<SoundFile>(&found);
-    if (file == nullptr)
-        return;
-    std::optional<DecodedSound> sound = decodeSound(file->path);
-    if (!sound)
+    auto* sound = std::get_if<DecodedSound>(&bell);
+    if (sound == nullptr)
         return;
     std::unique_ptr<const PulseLibrary> pulse = PulseLibrary::open();
     if (!pulse)
