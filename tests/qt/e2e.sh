@@ -606,16 +606,18 @@ timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&
 check "without a sound server the beep falls back and returns (status $probe_status)" \
     test "$probe_status" -eq 2 -o "$probe_status" -eq 0
 
-# A fresh home for the program, as a user's is in this session: it holds only the sound
-# server's cookie (libpulse makes one in a home that has none). Whatever else the program
-# writes shows up in home_listing.
+# A fresh home for the program: whatever the program writes shows up in home_listing. With a
+# CONFIG_DIR it holds the sound server's cookie there, as a user's may, which the program sends
+# and leaves as it is; without, it holds none, and the program makes none (libpulse would).
 # The server also forgets the bell that earlier runs left in its sample cache, so that the
 # program's own upload shows.
 fresh_home() {  # fresh_home DIR [CONFIG_DIR]
-    local config=${2:-$1/.config}
     pactl remove-sample sayacomanya-bell 2>/dev/null || true
-    mkdir -p "$config/pulse"
-    cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
+    mkdir -p "$1"
+    if [ -n "${2:-}" ]; then
+        mkdir -p "$2/pulse"
+        cp "$HOME/.config/pulse/cookie" "$2/pulse/cookie"
+    fi
 }
 home_listing() { (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort | tr '\n' ' '); }
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
@@ -697,7 +699,7 @@ check "DEPREM counts on past its first beep (read '$count')" test "${count:-9}" 
 click "${deprem[@]}"
 read -r shown _ <<<"$(panels)"
 check "and a click stops it" equals "$shown" title
-check "the beeps stored nothing in the home (~/.cache stays away)" \
+check "the beeps stored nothing in the home (~/.cache and libpulse's cookie stay away)" \
     equals "$(home_listing "$work/home-beeps")" "$before"
 
 close_window

@@ -4,6 +4,7 @@
 // samples, and with no sound server the alert must find that out without waiting.
 
 #include "toolkit/qt/sound/alert_sound.h"
+#include "toolkit/qt/sound/pulse_cookie.h"
 #include "toolkit/qt/sound/sound_decoder.h"
 #include "toolkit/qt/sound/sound_theme.h"
 
@@ -338,6 +339,46 @@ private slots:
         QFETCH(QStringList, dirs);
         QCOMPARE(soundDataDirs(home, dataHome, dataDirs), dirs);
     }
+
+    // libpulse writes a cookie into a home that has none; the program gives it one to read
+    // there instead, and only there.
+    void cookieOnlyWhereTheHomeHasNone_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("configHomeSet");
+        QTest::addColumn<bool>("standIn");
+
+        QTest::newRow("a fresh home") << QStringList{} << false << true;
+        QTest::newRow("a fresh home, XDG_CONFIG_HOME elsewhere") << QStringList{} << true << true;
+        QTest::newRow("~/.config/pulse/cookie") << QStringList{"home/.config/pulse/cookie"} << false << false;
+        QTest::newRow("the cookie in XDG_CONFIG_HOME") << QStringList{"config/pulse/cookie"} << true << false;
+        QTest::newRow("the older ~/.pulse-cookie") << QStringList{"home/.pulse-cookie"} << false << false;
+        QTest::newRow("the older ~/.pulse/cookie") << QStringList{"home/.pulse/cookie"} << false << false;
+        QTest::newRow("another program's file in the folder")
+            << QStringList{"home/.config/pulse/client.conf"} << false << true;
+    }
+
+    void cookieOnlyWhereTheHomeHasNone()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, configHomeSet);
+        QFETCH(bool, standIn);
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath("home"));
+        makeTree(root.path(), files);
+        const char* file = cookieStandIn(QFile::encodeName(root.filePath("home")),
+                                         configHomeSet ? QFile::encodeName(root.filePath("config")) : QByteArray());
+        QCOMPARE(file != nullptr, standIn);
+        if (file != nullptr) {
+            // Read, never written, and never the same bytes.
+            QFile first(QString::fromLatin1(file));
+            QFile second(QString::fromLatin1(file));
+            QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+            QCOMPARE_NE(first.read(256), second.read(256));
+        }
+    }
+
+    void cookieNotWithoutAHome() { QCOMPARE(cookieStandIn("", ""), nullptr); }
 
     void decodesWav_data()
     {

@@ -1,5 +1,6 @@
 #include "alert_sound.h"
 
+#include "pulse_cookie.h"
 #include "sample_player.h"
 
 #include <QApplication>
@@ -48,7 +49,9 @@ void AlertSound::open()
     std::unique_ptr<const PulseLibrary> pulse = PulseLibrary::open();
     if (!pulse)
         return;
-    player_ = SamplePlayer::create(std::move(pulse), std::move(*sound), [] { QApplication::beep(); });
+    player_ = SamplePlayer::create(
+        std::move(pulse), std::move(*sound), [] { QApplication::beep(); },
+        cookieStandIn(qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")));
 }
 
 void AlertSound::play()
