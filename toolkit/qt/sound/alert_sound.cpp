@@ -1,5 +1,6 @@
 #include "alert_sound.h"
 
+#include "desktop_settings.h"
 #include "pulse_cookie.h"
 #include "sample_player.h"
 
@@ -37,7 +38,7 @@ std::optional<bool> AlertSound::hasSoundServer() const
 void AlertSound::open()
 {
     opened_ = true;
-    Bell bell = findBell(QStringLiteral("freedesktop"),
+    Bell bell = findBell(desktopSoundTheme().value_or(fallbackSoundTheme),
                          soundDataDirs(qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS")));
     if (std::holds_alternative<SoundDisabled>(bell)) {
         silent_ = true;

@@ -13,7 +13,6 @@ namespace sayac::qt {
 
 namespace {
 
-const QString fallbackTheme = QStringLiteral("freedesktop");
 const QString outputProfile = QStringLiteral("stereo");
 // .disabled first: it overrides a sound of the same name in that directory.
 constexpr std::array extensions{".disabled", ".oga", ".ogg", ".wav"};
@@ -147,7 +146,7 @@ SoundLookup findThemeSound(const QString& eventId, const QString& theme, const Q
     ThemeSearch search(eventId, dataDirs, usable);
     if (auto found = search.inTheme(theme))
         return *found;
-    if (auto found = search.inTheme(fallbackTheme))
+    if (auto found = search.inTheme(fallbackSoundTheme))
         return *found;
     if (auto found = search.unthemed())
         return *found;

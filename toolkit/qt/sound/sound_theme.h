@@ -14,6 +14,9 @@
 
 namespace sayac::qt {
 
+// The theme of every desktop, and the last one searched.
+inline const QString fallbackSoundTheme = QStringLiteral("freedesktop");
+
 struct SoundFile {
     QString path;
 };
