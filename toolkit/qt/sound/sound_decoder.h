@@ -23,8 +23,8 @@ struct DecodedSound {
 
 // A bell is a fraction of a second: the freedesktop theme's is 24 KiB of samples. These limits
 // keep whatever a file claims from taking the memory or the user-interface thread.
-constexpr std::int64_t maxSoundFileBytes = 1024 * 1024;
-constexpr std::size_t maxSoundBytes = 512 * 1024;
+constexpr std::int64_t maxSoundFileBytes = std::int64_t{1024} * 1024;
+constexpr std::size_t maxSoundBytes = std::size_t{512} * 1024;
 // The most the sound server plays.
 constexpr int maxSoundRate = 384000;
 constexpr int maxSoundChannels = 8;

@@ -19,7 +19,7 @@ constexpr std::array extensions{".disabled", ".oga", ".ogg", ".wav"};
 
 // A theme's index is a few hundred bytes; what lies past these limits is not read, and a longer
 // line is passed over.
-constexpr std::size_t maxIndexBytes = 8 * 1024;
+constexpr std::size_t maxIndexBytes = std::size_t{8} * 1024;
 constexpr qsizetype maxLineBytes = 1024;
 // Of the themes a theme inherits and of its directories, no more than a theme has.
 constexpr qsizetype maxListItems = 32;
