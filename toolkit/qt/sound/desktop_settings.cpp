@@ -148,8 +148,12 @@ std::optional<QString> desktopSoundTheme(xcb_connection_t* connection, int scree
 
 std::optional<QString> desktopSoundTheme()
 {
+    char* host = nullptr;
+    int display = 0;
     int screen = 0;
-    if (xcb_parse_display(nullptr, nullptr, nullptr, &screen) == 0)
+    const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+    std::free(host);
+    if (!parsed)
         return std::nullopt;
     return desktopSoundTheme(qtXcbConnection(), screen);
 }
