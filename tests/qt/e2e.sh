@@ -12,6 +12,7 @@ build=$(realpath "${1:?build directory}")
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
 probe="$build/tests/qt/sound/beep_probe"
+settings_tool="$build/tests/qt/sound/settings_owner"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
 
@@ -605,6 +606,26 @@ probe_status=0
 timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&1 || probe_status=$?
 check "without a sound server the beep falls back and returns (status $probe_status)" \
     test "$probe_status" -eq 2 -o "$probe_status" -eq 0
+
+# The desktop names its sound theme in its XSETTINGS, as a settings daemon does: the bell comes
+# from that theme, a quiet one here, told from the freedesktop bell by its loudness.
+themed="$work/themed-data/sounds/e2e-quiet"
+mkdir -p "$themed/stereo"
+printf '[Sound Theme]\nName=Quiet\nInherits=freedesktop\nDirectories=stereo\n[stereo]\nOutputProfile=stereo\n' \
+    >"$themed/index.theme"
+sox -n -r 44100 -c 2 -b 16 "$themed/stereo/bell.wav" synth 0.3 sine 440 vol 0.05
+mkfifo "$work/settings.in"
+"$settings_tool" e2e-quiet <"$work/settings.in" >"$work/settings.log" 2>&1 &
+pids+=("$!")
+exec 8>"$work/settings.in"
+for _ in $(seq 50); do grep -q '^ready$' "$work/settings.log" && break; sleep 0.1; done
+record "$work/themed.raw"
+XDG_DATA_HOME="$work/themed-data" "$probe" 1 >"$work/themed.log" 2>&1 || true
+stop_recording
+exec 8>&-
+peak_themed=$(amplitude "$work/themed.raw")
+check "the desktop's sound theme gives the bell (peak $peak_themed, the theme's 0.05)" \
+    awk "BEGIN {exit !($peak_themed > 0.03 && $peak_themed < 0.08)}"
 
 # A fresh home for the program: whatever the program writes shows up in home_listing. With a
 # CONFIG_DIR it holds the sound server's cookie there, as a user's may, which the program sends
