@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("a name with a slash") << desktop(false, "a/b") << "";
         QTest::newRow("..") << desktop(false, "..") << "";
         QTest::newRow("an empty name") << desktop(false, "") << "";
+        QTest::newRow("the longest name of a folder") << desktop(false, QByteArray(255, 'a')) << QString(255, u'a');
+        QTest::newRow("longer than a folder's name") << desktop(false, QByteArray(256, 'a')) << "";
         QTest::newRow("not UTF-8") << desktop(false, "\xff\xfe") << "";
         QTest::newRow("a NUL in the name") << desktop(false, QByteArray("oce\0an", 6)) << "";
         QTest::newRow("claims 4e9 settings") << Settings().integer("X", 1).claim(0xFFFF'FFFFU).bytes() << "";

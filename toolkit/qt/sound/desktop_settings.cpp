@@ -70,6 +70,10 @@ enum SettingType : std::uint8_t { integerSetting = 0, stringSetting = 1, colourS
 
 std::optional<QString> themeName(QByteArrayView value)
 {
+    // The longest name a folder may have.
+    constexpr qsizetype maxNameBytes = 255;
+    if (value.size() > maxNameBytes)
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString name = utf8(value);
     if (utf8.hasError() || name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||

@@ -16,7 +16,8 @@ struct xcb_connection_t;
 namespace sayac::qt {
 
 // The string setting of that name in XSETTINGS data; nullopt where there is none, the data is
-// malformed, or the value cannot name a theme folder (empty, ".", "..", a "/" or not UTF-8).
+// malformed, or the value cannot name a theme folder (empty, ".", "..", a "/", longer than a
+// folder's name may be, or not UTF-8).
 std::optional<QString> soundThemeSetting(QByteArrayView data, QByteArrayView name);
 
 // Net/SoundThemeName from the settings owner of screen on connection; nullopt where there is no
