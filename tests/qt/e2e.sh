@@ -12,7 +12,8 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
-probe="$build/tests/qt/beep_probe"
+probe="$build/tests/qt/sound/beep_probe"
+settings_tool="$build/tests/qt/sound/settings_owner"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
 
@@ -588,16 +589,38 @@ timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&
 check "without a sound server the beep falls back and returns (status $probe_status)" \
     test "$probe_status" -eq 2 -o "$probe_status" -eq 0
 
-# A fresh home for the program, as a user's is in this session: it holds only the sound
-# server's cookie (libpulse makes one in a home that has none). Whatever else the program
-# writes shows up in home_listing.
+# The desktop names its sound theme in its XSETTINGS, as a settings daemon does: the bell comes
+# from that theme, a quiet one here, told from the freedesktop bell by its loudness.
+themed="$work/themed-data/sounds/e2e-quiet"
+mkdir -p "$themed/stereo"
+printf '[Sound Theme]\nName=Quiet\nInherits=freedesktop\nDirectories=stereo\n[stereo]\nOutputProfile=stereo\n' \
+    >"$themed/index.theme"
+sox -n -r 44100 -c 2 -b 16 "$themed/stereo/bell.wav" synth 0.3 sine 440 vol 0.05
+mkfifo "$work/settings.in"
+"$settings_tool" e2e-quiet <"$work/settings.in" >"$work/settings.log" 2>&1 &
+pids+=("$!")
+exec 8>"$work/settings.in"
+for _ in $(seq 50); do grep -q '^ready$' "$work/settings.log" && break; sleep 0.1; done
+record "$work/themed.raw"
+XDG_DATA_HOME="$work/themed-data" "$probe" 1 >"$work/themed.log" 2>&1 || true
+stop_recording
+exec 8>&-
+peak_themed=$(amplitude "$work/themed.raw")
+check "the desktop's sound theme gives the bell (peak $peak_themed, the theme's 0.05)" \
+    awk "BEGIN {exit !($peak_themed > 0.03 && $peak_themed < 0.08)}"
+
+# A fresh home for the program: whatever the program writes shows up in home_listing. With a
+# CONFIG_DIR it holds the sound server's cookie there, as a user's may, which the program sends
+# and leaves as it is; without, it holds none, and the program makes none (libpulse would).
 # The server also forgets the bell that earlier runs left in its sample cache, so that the
 # program's own upload shows.
 fresh_home() {  # fresh_home DIR [CONFIG_DIR]
-    local config=${2:-$1/.config}
     pactl remove-sample sayacomanya-bell 2>/dev/null || true
-    mkdir -p "$config/pulse"
-    cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
+    mkdir -p "$1"
+    if [ -n "${2:-}" ]; then
+        mkdir -p "$2/pulse"
+        cp "$HOME/.config/pulse/cookie" "$2/pulse/cookie"
+    fi
 }
 home_listing() { (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort | tr '\n' ' '); }
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
@@ -640,8 +663,12 @@ read -r heard_again _ _ < <(onsets "$work/restart.raw" 0 10)
 check "after the sound server is back, the beeps reach it again ($heard_again heard)" test "$heard_again" -ge 2
 
 # The program itself: DEPREM's first red count, 9, comes 30 s after its start. Its home is fresh
-# and the XDG directories are the defaults in it.
+# and the XDG directories are the defaults in it. The user's copy of the sound theme has a FIFO
+# for its index, which nothing ever writes: the first beep passes over it for the system's theme,
+# without waiting for a writer.
 fresh_home "$work/home-beeps"
+mkdir -p "$work/home-beeps/.local/share/sounds/freedesktop"
+mkfifo "$work/home-beeps/.local/share/sounds/freedesktop/index.theme"
 before=$(home_listing "$work/home-beeps")
 start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
 # The sound server's client library, loaded when the sound is opened.
@@ -670,7 +697,12 @@ check "the bell went to the server once ($uploads upload(s)) and played from the
 shoot red
 got=$(convert "$work/red.png" -crop "$(crop_of "${design_DepremD[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
-check "the beeps stored nothing in the home (~/.cache stays away)" \
+count=$(ocr red 96 8 81 49 R)
+check "DEPREM counts on past its first beep (read '$count')" test "${count:-9}" -lt 9
+click "${deprem[@]}"
+read -r shown _ <<<"$(panels)"
+check "and a click stops it" equals "$shown" title
+check "the beeps stored nothing in the home (~/.cache and libpulse's cookie stay away)" \
     equals "$(home_listing "$work/home-beeps")" "$before"
 
 close_window

@@ -24,23 +24,24 @@ private:
 };
 
 std::unique_ptr<SamplePlayer> SamplePlayer::create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
-                                                   std::function<void()> unheard)
+                                                   std::function<void()> unheard, const char* cookieFile)
 {
     std::unique_ptr<PulseLoop> loop = PulseLoop::create(*pulse);
     if (!loop)
         return nullptr;
-    return std::unique_ptr<SamplePlayer>(
-        new SamplePlayer(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard)));
+    return std::make_unique<SamplePlayer>(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard),
+                                          cookieFile);
 }
 
 SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop,
-                           DecodedSound sound, std::function<void()> unheard)
+                           DecodedSound sound, std::function<void()> unheard, const char* cookieFile)
     : pulse_(std::move(pulse)),
       loop_(std::move(loop)),
       sound_(std::move(sound)),
       length_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(sound_.seconds()))),
-      playProperties_(pulse_->proplistNew())
+      playProperties_(pulse_->proplistNew()),
+      cookieFile_(cookieFile)
 {
     QObject::connect(&notices_, &PlayerNotices::unheard, &notices_, std::move(unheard), Qt::QueuedConnection);
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_ROLE, "event");
@@ -111,6 +112,8 @@ void SamplePlayer::connect()
         failed();
         return;
     }
+    if (cookieFile_ != nullptr)
+        pulse_->contextLoadCookieFromFile(context_, cookieFile_);
     pulse_->contextSetStateCallback(context_, &SamplePlayer::onContextState, this);
     // Starting a sound server waits for it, which only a thread of the loop's own may do.
     const auto flags = loop_->mayWait() ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
