@@ -70,10 +70,11 @@ int contextLoadCookie(pa_context* handle, const char* file)
     context.server.cookieFiles.emplace_back(file);
     return 0;
 }
-int contextConnect(pa_context* handle, const char* /*server*/, pa_context_flags_t /*flags*/,
-                   const pa_spawn_api* /*spawn*/)
+int contextConnect(pa_context* handle, const char* /*server*/, pa_context_flags_t flags, const pa_spawn_api* /*spawn*/)
 {
     Context& context = contextOf(handle);
+    if ((flags & PA_CONTEXT_NOAUTOSPAWN) == 0)
+        context.server.fault("a connection that may start a sound server");
     if (!alive(context, "pa_context_connect") || context.state != PA_CONTEXT_UNCONNECTED)
         return -1;
     FakePulseServer& server = context.server;
@@ -235,7 +236,6 @@ public:
     void lock() const override {}
     void unlock() const override {}
     void stop() override {}
-    bool mayWait() const override { return false; }
 
 private:
     pa_mainloop_api* const api_;

@@ -115,9 +115,8 @@ void SamplePlayer::connect()
     if (cookieFile_ != nullptr)
         pulse_->contextLoadCookieFromFile(context_, cookieFile_);
     pulse_->contextSetStateCallback(context_, &SamplePlayer::onContextState, this);
-    // Starting a sound server waits for it, which only a thread of the loop's own may do.
-    const auto flags = loop_->mayWait() ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
-    if (pulse_->contextConnect(context_, nullptr, flags, nullptr) < 0)
+    // A countdown starts no sound server of its own: without one, the X bell does.
+    if (pulse_->contextConnect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         failed();
 }
 
