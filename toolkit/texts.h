@@ -16,6 +16,9 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // ---- The window's menu
 inline constexpr std::string_view closeCommand = "Kapat";  // Close
 
+// ---- The sound server's name for the alert, which a desktop's sound settings may show
+inline constexpr std::string_view alertSoundName = "Geri sayım uyarısı";  // Countdown alert
+
 // ---- The run-time error report: its heading, the summary of its kind and the failed step
 inline constexpr std::string_view reportHeading = "Çalışma zamanı hatası {}";  // Run-time error {number}
 

@@ -1,6 +1,9 @@
 #include "sample_player.h"
 
+#include "toolkit/texts.h"
+
 #include <algorithm>
+#include <string>
 
 namespace sayac::qt {
 
@@ -8,7 +11,6 @@ namespace {
 
 // The server keeps one copy under this name; a later run, or another instance, replaces it.
 constexpr const char* sampleName = "sayacomanya-bell";
-constexpr const char* description = "Geri sayım uyarısı";
 
 }  // namespace
 
@@ -45,8 +47,9 @@ SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::uniqu
 {
     QObject::connect(&notices_, &PlayerNotices::unheard, &notices_, std::move(unheard), Qt::QueuedConnection);
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_ROLE, "event");
-    pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_NAME, description);
-    pulse_->proplistSets(playProperties_, PA_PROP_EVENT_DESCRIPTION, description);
+    const std::string description(texts::alertSoundName);
+    pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_NAME, description.c_str());
+    pulse_->proplistSets(playProperties_, PA_PROP_EVENT_DESCRIPTION, description.c_str());
 }
 
 SamplePlayer::~SamplePlayer()
