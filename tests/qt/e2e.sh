@@ -88,6 +88,22 @@ sleep_until() {
     rest=$(awk "BEGIN {r = $click_time + $1 - $(date +%s.%N); print (r > 0 ? r : 0)}")
     sleep "$rest"
 }
+# shoot_since_click NAME: shoot, keeping in shot_span how many seconds after the click the shot
+# began and ended, so that a check can allow for a machine too busy to shoot in time.
+shoot_since_click() {
+    local began
+    began=$(date +%s.%N)
+    shoot "$1"
+    shot_span="$(awk "BEGIN {print $began - $click_time}") $(awk "BEGIN {print $(date +%s.%N) - $click_time}")"
+}
+# shows_count_since_click START TEXT: TEXT is the count that a countdown started at the click from
+# START showed at some moment of the last shot (one tick a second after the click).
+shows_count_since_click() {
+    local began ended
+    read -r began ended <<<"$shot_span"
+    awk -v start="$1" -v got="$2" -v began="$began" -v ended="$ended" \
+        'BEGIN { exit !(got ~ /^[0-9]+$/ && got >= start - int(ended) && got <= start - int(began)) }'
+}
 # title_bar_y: the screen row through the middle of the window manager's title bar.
 title_bar_y() {
     local y top
@@ -161,13 +177,15 @@ check "pressing on KAOS and dragging off does not start it" colour_at dragged-of
 click "${kaos[@]}"
 clicked_at
 sleep_until 0.2
-shoot kaos-started
+shoot_since_click kaos-started
 got=$(ocr kaos-started "${design_KaosD[@]}")
-check "KAOS shows 44 right after the start (read '$got')" test "$got" = 44
+check "KAOS shows 44 right after the start (read '$got', shot $shot_span s after the click)" \
+    shows_count_since_click 44 "$got"
 sleep_until 1.4
-shoot kaos-ticked
+shoot_since_click kaos-ticked
 got=$(ocr kaos-ticked "${design_KaosD[@]}")
-check "KAOS shows 43 a second later (read '$got')" test "$got" = 43
+check "KAOS shows 43 a second later (read '$got', shot $shot_span s after the click)" \
+    shows_count_since_click 44 "$got"
 click "${deprem[@]}"
 clicked_at
 sleep_until 0.45
@@ -697,8 +715,8 @@ check "the bell went to the server once ($uploads upload(s)) and played from the
 shoot red
 got=$(convert "$work/red.png" -crop "$(crop_of "${design_DepremD[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
-count=$(ocr red 96 8 81 49 R)
-check "DEPREM counts on past its first beep (read '$count')" test "${count:-9}" -lt 9
+red_count=$(ocr red "${design_DepremD[@]}" R)
+check "DEPREM counts on past its first beep (read '$red_count')" test "${red_count:-9}" -lt 9
 click "${deprem[@]}"
 read -r shown _ <<<"$(panels)"
 check "and a click stops it" equals "$shown" title
