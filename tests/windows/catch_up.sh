@@ -69,13 +69,18 @@ kill -STOP "$exe_pid"
 sleep_until "$(awk -v t="$deprem_start" 'BEGIN {printf "%.3f", t + 33.5}')"
 kill -CONT "$exe_pid"
 sleep 0.6
-# Nothing is drawn while it is stopped: the catch-up's repaints are the first after that gap,
-# and what it rings and repaints within 0.2 s of them (the next tick comes 0.4 s after them or later) is its.
-caught_up=$(awk '$1 == "flush" {if (last && $2 - last > 4000) {print $2; exit} last = $2}' "$work/damage")
-within() { awk -v kind="$1" -v from="${caught_up:-0}" '$1 == kind && $2 >= from && $2 < from + 200 {n++} END {print n + 0}' "$2"; }
-check "the window is drawn again after the stop" test -n "$caught_up"
-bells=$(within bell "$work/bells")
-flushes=$(within flush "$work/damage")
+# Nothing is drawn or rung while it is stopped, nor rung before: the catch-up's repaints are the
+# first after that gap and what it rings comes after the gap's start. Within 0.2 s of its first
+# repaint it is done; the next tick comes 0.4 s after it or later.
+read -r stopped caught_up < <(awk '$1 == "flush" {if (last && $2 - last > 4000) {print last, $2; exit} last = $2}' \
+    "$work/damage") || true
+check "the window is drawn again after the stop" test -n "${caught_up:-}"
+within() {
+    awk -v kind="$1" -v from="$2" -v to="$((${caught_up:-0} + 200))" '$1 == kind && $2 > from && $2 < to {n++}
+        END {print n + 0}' "$3"
+}
+bells=$(within bell "${stopped:-0}" "$work/bells")
+flushes=$(within flush "$((${caught_up:-0} - 1))" "$work/damage")
 check "the four beeps missed meanwhile ring the bell once ($bells)" equals "$bells" 1
 check "the catch-up repaints at most three times ($flushes)" between "$flushes" 1 3
 
