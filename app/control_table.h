@@ -5,6 +5,7 @@
 
 #include "countdown/alignment_monitor.h"
 #include "countdown/countdown_panel.h"
+#include "toolkit/texts.h"
 #include "toolkit/toolkit.h"
 
 #include <array>
@@ -33,7 +34,7 @@ inline constexpr WindowDesign form1{
     .background = colours::black,
     .screenLeft = 11145,
     .screenTop = 7380,
-    .closeCommand = "Kapat",
+    .closeCommand = texts::closeCommand,
 };
 
 // A countdown panel: its three controls, its start count and its title.

@@ -1,5 +1,7 @@
 #include "hotkeys.h"
 
+#include "toolkit/texts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -91,31 +93,32 @@ std::optional<Chord> keyNamed(std::string_view token)
 std::variant<Chord, ChordListError> parseChord(std::string_view written)
 {
     const std::string part(trimmed(written));
-    const auto error = [&part](std::string reason) { return ChordListError{part, std::move(reason)}; };
+    const auto error = [&part](std::string_view reason, std::string_view name = {}) {
+        return ChordListError{part, texts::fill(reason, {name})};
+    };
     if (part.empty())
-        return error("boş kısayol");
+        return error(texts::chordEmpty);
     const std::vector<std::string_view> tokens = split(part, '+');
     Chord chord;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         const std::string_view token = trimmed(tokens[i]);
         const std::optional<Chord::Modifier> modifier = modifierNamed(token);
         if (!modifier)
-            return error(keyNamed(token) ? "tuş \"" + std::string(token) + "\" sonda olmalı"
-                                         : "bilinmeyen değiştirici \"" + std::string(token) + "\"");
+            return error(keyNamed(token) ? texts::keyNotLast : texts::unknownModifier, token);
         if (chord.modifiers & *modifier)
-            return error("\"" + std::string(token) + "\" iki kez");
+            return error(texts::modifierRepeated, token);
         chord.modifiers |= *modifier;
     }
     const std::string_view last = trimmed(tokens.back());
     if (last.empty() || modifierNamed(last))
-        return error("tuş yok");
+        return error(texts::keyMissing);
     const std::optional<Chord> key = keyNamed(last);
     if (!key)
-        return error("bilinmeyen tuş \"" + std::string(last) + "\"");
+        return error(texts::unknownKey, last);
     chord.key = key->key;
     chord.code = key->code;
     if (chord.modifiers == 0 && !(chord.key == Chord::Key::function && chord.code >= firstBareFunctionKey))
-        return error("değiştiricisiz tuş");
+        return error(texts::keyWithoutModifier);
     return chord;
 }
 
@@ -125,7 +128,7 @@ ChordRequest parseChordList(std::string_view list)
 {
     const std::vector<std::string_view> parts = split(list, ',');
     if (parts.size() != hotkeyPanels.size())
-        return ChordListError{std::string(list), "üç kısayol gerekir, " + std::to_string(parts.size()) + " var"};
+        return ChordListError{std::string(list), texts::fill(texts::chordCount, {std::to_string(parts.size())})};
     ChordList chords;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         auto parsed = parseChord(parts[i]);
@@ -134,7 +137,7 @@ ChordRequest parseChordList(std::string_view list)
         chords[i] = std::get<Chord>(parsed);
         for (std::size_t before = 0; before < i; ++before)
             if (chords[before] == chords[i])
-                return ChordListError{std::string(trimmed(parts[i])), "aynı kısayol iki kez"};
+                return ChordListError{std::string(trimmed(parts[i])), std::string(texts::chordRepeated)};
     }
     return chords;
 }
@@ -170,10 +173,7 @@ std::string chordText(const Chord& chord)
 
 std::string chordListProblem(const ChordListError& error)
 {
-    return std::string(hotkeysSwitch) + ": \"" + error.part + "\" okunamadı (" + error.reason +
-           "). Kabul edilen: virgülle ayrılmış üç kısayol (KAOS, DEPREM, DİRENÇ), her biri Ctrl, Shift, Alt, Super "
-           "değiştiricilerinden en az biri ve bir tuş, + ile: F1-F24, A-Z, 0-9, Num0-Num9 (F13-F24 tek başına da "
-           "olur); örnek: --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3";
+    return texts::fill(texts::chordListProblem, {hotkeysSwitch, error.part, error.reason});
 }
 
 }  // namespace sayac::design

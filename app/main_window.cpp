@@ -12,11 +12,6 @@
 namespace sayac {
 namespace {
 
-[[noreturn]] void raiseCreationFailure(std::string_view name)
-{
-    throw RuntimeError(ErrorCode::toolkitFailure, std::string(name) + " oluşturma");
-}
-
 Form1::Controls createControls(Window& window)
 {
     Form1::Controls controls;
@@ -26,13 +21,13 @@ Form1::Controls createControls(Window& window)
         if (const auto* timer = std::get_if<TimerDesign>(&control)) {
             Timer* made = window.addTimer(*timer);
             if (!made)
-                raiseCreationFailure(timer->name);
+                throw creationFailure(timer->name);
             controls.timers.at(timerCount++) = made;
         } else {
             const auto& label = std::get<LabelDesign>(control);
             Label* made = window.addLabel(label);
             if (!made)
-                raiseCreationFailure(label.name);
+                throw creationFailure(label.name);
             controls.labels.at(labelCount++) = made;
         }
     }

@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
-# What the program costs while it runs, beside peers that do a similar job, all at the same
-# time, each on its own Xvfb display with openbox, a fresh HOME, its own session bus and its
-# own null-sink sound server: our Linux program, our Windows executable under Wine, a naive
-# Qt 6 program (bench/naive/), KTimer with three looping jobs and xclock. Ours is brought by
-# clicks into "all three countdowns and the monitor running". Prints one Markdown table and the
-# ratios; it never fails on a figure, which moves from run to run on a busy machine: the
-# ratios, taken in one run, are the point.
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
+# What the program costs while it runs, beside peers, all at the same time, each on its own
+# Xvfb display with openbox, a fresh HOME, its own session bus and its own null-sink sound
+# server: our Linux program, our Windows executable under Wine, the same job written plainly
+# in Qt 6 (bench/same_job/: three labels on their own timers, the monitor, the credit line, the
+# beeps through libcanberra), and as floors a naive Qt 6 program that neither beeps nor shows
+# the credit line (bench/naive/), KTimer with three looping jobs and xclock. Ours is brought by
+# clicks into "all three countdowns and the monitor running"; the peers count from their start.
+# Prints one Markdown table and the ratios; it never fails on a figure, which moves from run to
+# run on a busy machine: the ratios, taken in one run, are the point.
 #   bench/footprint.sh
 # Environment:
 #   SAYAC_FOOTPRINT_LINUX=PATH   our Linux program (default: the linux-program workflow's build)
 #   SAYAC_FOOTPRINT_EXE=PATH     our Windows executable (default: the windows-program workflow's)
 #   SAYAC_FOOTPRINT_SAMPLE=S     seconds of the /proc sample (60)
+#   SAYAC_FOOTPRINT_QUIET=S      seconds of its start that are quiet (20; at most 20 and at most
+#                                the sample)
 #   SAYAC_FOOTPRINT_DRIFT=S      seconds of the damage record that drift is fitted on (200)
 #   SAYAC_FOOTPRINT_STARTS=N     starts timed for the start-up median (10)
-#   SAYAC_FOOTPRINT_ONLY="linux naive"   measure only these columns (linux wine naive ktimer xclock)
+#   SAYAC_FOOTPRINT_ONLY="linux peer"    measure only these columns (linux wine peer naive ktimer
+#                                        xclock)
 #   SAYAC_FOOTPRINT_KEEP=DIR     keep the raw records (damage logs, samples) in DIR
 # The figures:
 # - CPU and wake-ups: run time (utime+stime, read exactly from schedstat) and voluntary
 #   context switches summed over the threads in /proc/PID/task, over the sample; memory: VmRSS and RssAnon at its end. Under Wine the
 #   process is the executable's own; Wine's server and services of that prefix get a row.
 #   The sample starts 7 s after the last click, so for ours it always holds the red counts of
-#   KAOS and DEPREM and their beeps (22), which cost more than the counting around them.
+#   KAOS and DEPREM and their beeps (22), which cost more than the counting around them; the
+#   peer, counting from its start, is 7 s in too, and beeps as often. Its first 20 s are the
+#   quiet sample: every count still above 9, so no beep, and the background stays as it is.
+# - beeps: the sounds started on the column's sound server during the sample (and its quiet part).
 # - X server CPU: that display's Xvfb over the same sample, so what each program makes it do.
 # - start-up: exec to the MapNotify of the first top-level (bench/xwatch/first_map), median of
 #   separate starts; under Wine the prefix is primed and its server stays up between them.
@@ -34,14 +43,20 @@ root=$(pwd)
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
+. scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
 
 sample_seconds=${SAYAC_FOOTPRINT_SAMPLE:-60}
+quiet_seconds=${SAYAC_FOOTPRINT_QUIET:-20}
+[ "$quiet_seconds" -le "$sample_seconds" ] || quiet_seconds=$sample_seconds
 drift_seconds=${SAYAC_FOOTPRINT_DRIFT:-200}
 start_count=${SAYAC_FOOTPRINT_STARTS:-10}
-read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux wine naive ktimer xclock}"
+read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux wine peer naive ktimer xclock}"
 tools="$root/build/bench-xwatch"
+peer="$root/build/bench-same_job/same_job_countdowns"
 naive="$root/build/bench-naive/naive_countdowns"
+stats="$root/bench/footprint_stats.py"
 clock_tick=$(getconf CLK_TCK)
 
 work=$(mktemp -d /tmp/sayac-footprint.XXXXXX)
@@ -55,7 +70,7 @@ prepare() {
     ensure_i386
     ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" libxcb-damage0-dev \
         "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 xvfb openbox xdotool x11-utils x11-apps \
-        dbus pulseaudio pulseaudio-utils
+        dbus pulseaudio pulseaudio-utils libcanberra-dev libcanberra-pulse python3
     if wants ktimer && ! ensure_packages ktimer; then
         echo "ktimer did not install: its column stays empty" >&2
         read -r -a subjects <<<"${subjects[*]/ktimer/}"
@@ -71,6 +86,7 @@ prepare() {
         build_workflow windows-program
     fi
     build_bench_project xwatch
+    build_bench_project same_job
     build_bench_project naive
     flock -u 9
     exec 9>&-
@@ -190,6 +206,7 @@ set_command() {
     case $1 in
     linux) command=("$linux_program") ;;
     wine) command=(wine "$exe") ;;
+    peer) command=("$peer") ;;
     naive) command=("$naive") ;;
     ktimer) command=(ktimer) ;;
     xclock) command=(xclock -digital -update 1) ;;
@@ -235,15 +252,20 @@ prepare_wine() {
     wineserver -p
 }
 
-# click_titles WINDOW: a click on the middle of each title, in client pixels: the design's
-# twips (app/control_table.h) / 15 at 96 dpi.
+# click_titles WINDOW: a click on the middle of each title, KAOS first.
 click_titles() {
-    local window=$1 left
-    for left in 120 1440 2760; do
+    local window=$1 name rect
+    for name in "${design_titles[@]}"; do
+        rect="design_${name}[*]"
         sleep 0.6  # past the double-click time
-        xdotool mousemove --window "$window" $(((left + 1215 / 2) / 15)) $(((120 + 735 / 2) / 15)) click 1
+        # shellcheck disable=SC2046,SC2086  # X and Y from four numbers
+        xdotool mousemove --window "$window" $(middle_of ${!rect}) click 1
     done
 }
+
+# count_sounds LOG: the sounds started on the session's sound server since LOG was begun by
+# `pactl subscribe`.
+count_sounds() { grep -c "'new' on sink-input" "$1" || true; }
 
 # The process whose figures count: for Wine the executable's own, found by its name.
 program_process() {
@@ -278,21 +300,32 @@ time_starts() {
 }
 
 # sample DIR PID [HELPER...]: the program's, its helpers' and the X server's readings at the
-# start and the end of the sample, and their memory at its end, into DIR/sample; the program's
-# threads one by one into DIR/threads (kept with SAYAC_FOOTPRINT_KEEP), to see where it goes.
+# start, the end of the quiet part and the end of the sample, and their memory at its end, into
+# DIR/sample, with the sounds started in either; the program's threads one by one into
+# DIR/threads (kept with SAYAC_FOOTPRINT_KEEP), to see where it goes.
 sample() {
-    local dir=$1 pid=$2 before helpers_before xvfb_before
+    local dir=$1 pid=$2 before helpers_before xvfb_before quiet xvfb_quiet quiet_sounds sounds_pid
     shift 2
+    pactl subscribe >"$dir/sounds" 2>/dev/null &
+    sounds_pid=$!
     thread_lines "$pid" >"$dir/threads.before"
     before=$(task_totals "$pid")
     helpers_before=$(task_totals "$@")
     xvfb_before=$(task_totals "$sayac_xvfb_pid")
-    pause "$sample_seconds"
+    pause "$quiet_seconds"
+    quiet=$(task_totals "$pid")
+    xvfb_quiet=$(task_totals "$sayac_xvfb_pid")
+    quiet_sounds=$(count_sounds "$dir/sounds")
+    pause "$((sample_seconds - quiet_seconds))"
     {
         echo "process $before $(task_totals "$pid") $(memory_kib "$pid")"
+        echo "quiet $before $quiet"
         echo "helpers $helpers_before $(task_totals "$@") $(memory_kib "$@")"
         echo "xvfb $xvfb_before $(task_totals "$sayac_xvfb_pid")"
+        echo "xvfb-quiet $xvfb_before $xvfb_quiet"
+        echo "sounds $(count_sounds "$dir/sounds") $quiet_sounds"
     } >"$dir/sample"
+    end_processes "$sounds_pid"
     thread_lines "$pid" | awk -v seconds="$sample_seconds" 'NR == FNR {cpu[$1] = $2; switches[$1] = $3; next}
         {printf "%s %s: %.1f CPU ms per minute, %.1f wake-ups per second\n", $1, $4,
             ($2 - cpu[$1]) / 1e6 * 60 / seconds, ($3 - switches[$1]) / seconds}' "$dir/threads.before" - >"$dir/threads"
@@ -337,18 +370,11 @@ measure() {
 
 # ---- figures from the records
 
-median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-
-# sample_figures DIR ROW: "CPU_MS_PER_MIN WAKEUPS_PER_S RSS_MIB ANON_MIB" of that row of the sample.
+# sample_figures DIR ROW [SECONDS]: "CPU_MS_PER_MIN WAKEUPS_PER_S RSS_MIB ANON_MIB" of that row
+# of the sample, over SECONDS (the whole sample's unless told).
 sample_figures() {
-    awk -v row="$2" -v seconds="$sample_seconds" '$1 == row {
+    awk -v row="$2" -v seconds="${3:-$sample_seconds}" '$1 == row {
         printf "%.0f %.1f %.1f %.2f\n", ($4 - $2) / 1e6 * 60 / seconds, ($5 - $3) / seconds, $6 / 1024, $7 / 1024
-    }' "$1/sample"
-}
-
-xvfb_cpu() {
-    awk -v seconds="$sample_seconds" '$1 == "xvfb" {
-        printf "%.0f\n", ($4 - $2) / 1e6 * 60 / seconds
     }' "$1/sample"
 }
 
@@ -357,47 +383,10 @@ damage_rate() {
     awk -v kind="$2" -v seconds="$drift_seconds" '$1 == kind {n++} END {printf "%.1f\n", n / seconds}' "$1/damage"
 }
 
-# kaos_drift DIR: "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS" from the drawing of the KAOS count alone
-# (its rectangle, 8,8 81x49 in the client: the design's 120,120 1215x735 twips), the first such
-# rectangle of each tick. A background change repaints the window and then, under Wine, each
-# label in a flush of its own: a count's rectangle within 50 ms after a rectangle that is no
-# single count's belongs to that repaint, not to a tick. A tick drawn in one flush with other
-# controls cannot be told apart and is skipped; tick indices come from the times, so a skipped
-# tick leaves no gap in the grid. Drift is the fitted period's excess over 1000 ms, per minute of
-# ticks; lateness is each tick's distance above the fitted grid moved down to its earliest tick.
+# kaos_drift DIR: "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS" from the drawing of the KAOS count alone,
+# the first rectangle of each tick (see bench/footprint_stats.py).
 kaos_drift() {
-    awk 'function within(x, y, w, h, left) { return x >= left && y >= 8 && x + w <= left + 81 && y + h <= 57 }
-        $1 == "rect" {
-            t = $2 + 0
-            if (!within($4, $5, $6, $7, 8) && !within($4, $5, $6, $7, 96) && !within($4, $5, $6, $7, 184)) {
-                other = t
-                seen = 1
-                next
-            }
-            if (!within($4, $5, $6, $7, 8) || (seen && t - other <= 50)) next
-            if (n == 0 || t - last > 500) { time[n++] = t }
-            last = t
-        }
-        END {
-            if (n < 10) { print "- - - " n; exit }
-            for (i = 0; i < n; i++) { k[i] = int((time[i] - time[0]) / 1000 + 0.5); sk += k[i]; st += time[i] - time[0] }
-            mk = sk / n; mt = st / n
-            for (i = 0; i < n; i++) { sxy += (k[i] - mk) * (time[i] - time[0] - mt); sxx += (k[i] - mk) ^ 2 }
-            slope = sxy / sxx; icpt = mt - slope * mk
-            min = 1e9
-            for (i = 0; i < n; i++) { r[i] = time[i] - time[0] - (icpt + slope * k[i]); if (r[i] < min) min = r[i] }
-            for (i = 0; i < n; i++) print "late", r[i] - min
-            printf "drift %.3f %d\n", (slope - 1000) * 60, n
-        }' "$1/damage" >"$1/kaos"
-    if grep -q '^- ' "$1/kaos"; then
-        echo "- - - 0"
-        return
-    fi
-    local drift ticks p50 p99
-    read -r _ drift ticks < <(grep '^drift' "$1/kaos")
-    p50=$(awk '$1 == "late" {print $2}' "$1/kaos" | sort -g | awk '{v[NR] = $1} END {printf "%.1f\n", v[int(NR * 0.50 + 0.5)]}')
-    p99=$(awk '$1 == "late" {print $2}' "$1/kaos" | sort -g | awk '{v[NR] = $1} END {i = int(NR * 0.99 + 0.5); if (i < 1) i = 1; printf "%.1f\n", v[i]}')
-    echo "$drift $p50 $p99 $ticks"
+    python3 "$stats" ticks "$1/damage" "${design_KaosD[*]}" "${design_DepremD[*]}" "${design_DirencD[*]}"
 }
 
 # ---- the table
@@ -412,16 +401,20 @@ collect() {
         dir="$work/$subject"
         [ -e "$dir/done" ] || continue
         read -r cpu wake rss anon < <(sample_figures "$dir" process)
+        cells[$subject.quiet_cpu]=$(sample_figures "$dir" quiet "$quiet_seconds" | cut -d' ' -f1)
+        cells[$subject.quiet_wake]=$(sample_figures "$dir" quiet "$quiet_seconds" | cut -d' ' -f2)
+        cells[$subject.quiet_xvfb]=$(sample_figures "$dir" xvfb-quiet "$quiet_seconds" | cut -d' ' -f1)
+        cells[$subject.sounds]=$(awk '$1 == "sounds" {print $2 " (" $3 ")"}' "$dir/sample")
         cells[$subject.cpu]=$cpu
         cells[$subject.wake]=$wake
         cells[$subject.rss]=$rss
         cells[$subject.anon]=$anon
         cells[$subject.memory]="$rss ($anon)"
-        cells[$subject.start]=$(grep -v '^$' "$dir/starts" | median)
+        cells[$subject.start]=$(grep -v '^$' "$dir/starts" | python3 "$stats" median)
         cells[$subject.damage]=$(damage_rate "$dir" flush)
         cells[$subject.rects]=$(damage_rate "$dir" rect)
-        cells[$subject.xvfb]=$(xvfb_cpu "$dir")
-        if [ "$subject" = linux ] || [ "$subject" = wine ]; then
+        cells[$subject.xvfb]=$(sample_figures "$dir" xvfb | cut -d' ' -f1)
+        if [ "$subject" = linux ] || [ "$subject" = wine ] || [ "$subject" = peer ]; then
             local drift p50 p99 ticks
             read -r drift p50 p99 ticks < <(kaos_drift "$dir")
             cells[$subject.drift]=$drift
@@ -440,17 +433,20 @@ collect() {
 
 print_table() {
     local row key label
-    echo "| | ours, Linux | ours, exe under Wine | naive Qt 6 program | KTimer, 3 jobs | xclock -digital -update 1 |"
-    echo "|---|---|---|---|---|---|"
+    echo "| | ours, Linux | ours, exe under Wine | same-job Qt 6 peer | naive Qt 6 program | KTimer, 3 jobs | xclock -digital -update 1 |"
+    echo "|---|---|---|---|---|---|---|"
     for row in "cpu|CPU ms per minute (process)" "wake|voluntary wake-ups per second, all threads" \
+        "quiet_cpu|quiet ${quiet_seconds} s: CPU ms per minute" "quiet_wake|quiet ${quiet_seconds} s: wake-ups per second" \
         "memory|resident memory MiB (anonymous)" "start|start to first frame ms (median of $start_count)" \
-        "damage|damage events per second" "rects|damaged rectangles per second" "xvfb|X server CPU ms per minute" "drift|KAOS drift ms/min" \
+        "damage|damage events per second" "rects|damaged rectangles per second" "xvfb|X server CPU ms per minute" \
+        "quiet_xvfb|quiet ${quiet_seconds} s: X server CPU ms per minute" \
+        "sounds|sounds started on the sound server (quiet part)" "drift|KAOS drift ms/min" \
         "late|KAOS p99 lateness ms" "bytes|executable bytes" \
         "helpers|Wine's own processes of the prefix: CPU ms/min, wake-ups/s, MiB (anonymous)"; do
         key=${row%%|*}
         label=${row#*|}
-        printf '| %s | %s | %s | %s | %s | %s |\n' "$label" "$(cell linux "$key")" "$(cell wine "$key")" \
-            "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
+        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$(cell linux "$key")" "$(cell wine "$key")" \
+            "$(cell peer "$key")" "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
     done
     echo
     echo "The exe imports: $(cell wine imports)."
@@ -467,13 +463,24 @@ print_ratios() {
     echo
     echo "| ratio | value | goal |"
     echo "|---|---|---|"
-    local row key label
-    for row in "cpu|CPU" "wake|wake-ups" "rss|resident memory" "anon|anonymous memory" "start|start-up"; do
-        key=${row%%|*}
-        label=${row#*|}
-        echo "| ours Linux / naive, $label | $(ratio "$(cell linux "$key")" "$(cell naive "$key")") | at most 1 |"
+    local row key label goal
+    for row in "cpu|CPU, ${sample_seconds} s|at most 0.5" "quiet_cpu|CPU, quiet ${quiet_seconds} s|at most 0.7" \
+        "wake|wake-ups, ${sample_seconds} s|-" "quiet_wake|wake-ups, quiet ${quiet_seconds} s|-" \
+        "xvfb|X server CPU, ${sample_seconds} s|at most 0.6" "quiet_xvfb|X server CPU, quiet ${quiet_seconds} s|-" \
+        "rss|resident memory|at most 1" "anon|anonymous memory|at most 1"; do
+        IFS='|' read -r key label goal <<<"$row"
+        echo "| ours Linux / same-job peer, $label | $(ratio "$(cell linux "$key")" "$(cell peer "$key")") | $goal |"
     done
-    echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") | at most 1.5 |"
+    for row in "cpu|CPU" "wake|wake-ups" "start|start-up"; do
+        IFS='|' read -r key label <<<"$row"
+        echo "| ours Linux / naive (a floor), $label | $(ratio "$(cell linux "$key")" "$(cell naive "$key")") |" \
+            "$([ "$key" = start ] && echo "at most 1" || echo -) |"
+    done
+    echo "| ours Linux / xclock (a floor), CPU | $(ratio "$(cell linux cpu)" "$(cell xclock cpu)") | - |"
+    echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") | at most 1.3 |"
+    echo
+    echo "Wake-ups: at most 5 a second for ours on Linux, 8 under Wine. The quiet part is the first" \
+        "${quiet_seconds} s of the sample: no beep, no change of the background."
 }
 
 # ---- the run
@@ -499,7 +506,7 @@ main() {
     load=$(cut -d' ' -f1 /proc/loadavg)
     prepare
     echo "==> measuring ${subjects[*]} side by side: $start_count starts each, then ${sample_seconds} s sampled" \
-        "within a ${drift_seconds} s damage record" >&2
+        "(the first ${quiet_seconds} s quiet) within a ${drift_seconds} s damage record" >&2
     for subject in "${subjects[@]}"; do
         mkdir -p "$work/$subject"
         measure "$subject" >"$work/$subject.log" 2>&1 &

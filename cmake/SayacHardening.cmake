@@ -3,8 +3,9 @@
 
 # Hardening. A stack protector on both platforms (on Windows its support library is linked in
 # statically with the rest of the runtime); on Linux also fortified C library calls where the
-# code is optimised, a read-only relocation table bound at start-up, and a position-independent
-# executable.
+# code is optimised, a read-only relocation table bound at start-up, a position-independent
+# executable, and control-flow protection (indirect-branch targets and a shadow stack) where the
+# compiler has it for the target.
 add_compile_options(-fstack-protector-strong)
 add_link_options(-fstack-protector-strong)
 if(NOT WIN32)
@@ -13,6 +14,11 @@ if(NOT WIN32)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
     add_link_options(LINKER:-z,relro,-z,now)
+    include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-fcf-protection SAYAC_HAS_CF_PROTECTION)
+    if(SAYAC_HAS_CF_PROTECTION)
+        add_compile_options(-fcf-protection)
+    endif()
 endif()
 if(SAYAC_LIBRARY_ASSERTIONS)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -16,7 +16,7 @@ extra=()
 case "$platform" in
 linux)
     mapfile -t files < <(git ls-files ':(glob)countdown/*.cpp' ':(glob)app/*.cpp' ':(glob)toolkit/*.cpp' \
-        ':(glob)toolkit/fake/*.cpp' ':(glob)toolkit/qt/*.cpp' ':(glob)app/qt/*.cpp')
+        ':(glob)toolkit/fake/*.cpp' ':(glob)toolkit/qt/*.cpp' ':(glob)toolkit/qt/sound/*.cpp' ':(glob)app/qt/*.cpp')
     ;;
 windows)
     mapfile -t files < <(git ls-files ':(glob)toolkit/win32/*.cpp' ':(glob)app/win32/*.cpp')
@@ -25,6 +25,8 @@ windows)
     cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
     target=$("$cxx" -dumpmachine)
     extra+=("--extra-arg=--target=$target")
+    # The link-time optimisation's -fno-fat-lto-objects is GCC's alone.
+    extra+=("--extra-arg=-Wno-ignored-optimization-argument")
     while read -r dir; do
         case "$dir" in
         */include/c++* | */"$target"/include) extra+=("--extra-arg=-isystem$(realpath "$dir")") ;;

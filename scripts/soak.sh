@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # A soak of the real programs: each runs for MINUTES (default 10) on a private X display with
 # openbox while random left clicks, 20 a second, land anywhere in its client area. Then it must
 # still run with its window mapped, reach a known state by clicks (every panel stopped: three
@@ -29,6 +30,8 @@ seed=${SAYAC_SOAK_SEED:-$(($(date +%s%N) % 1000000))}
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
+. scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
 
 run_packages=(xvfb openbox xdotool wmctrl imagemagick x11-utils tesseract-ocr)
@@ -60,12 +63,16 @@ teardown() {
 trap teardown EXIT
 trap 'exit 130' INT TERM HUP
 
-# ---- the window: its client area in pixels, as both programs lay it out at 96 DPI
-client_w=274
-client_h=88
-panels=(KAOS DEPREM DİRENÇ)
-panel_x=(8 96 184)  # left edges; every panel label is 81x49 at top 8
-kaos_title=(48 32)
+# ---- the window, as both programs lay it out at 96 DPI
+panels=()
+panel_rects=()  # each "LEFT TOP WIDTH HEIGHT": the title's rectangle, which the count shares
+for name in "${design_titles[@]}"; do
+    text="design_${name}_text"
+    rect="design_${name}[*]"
+    panels+=("${!text}")
+    panel_rects+=("${!rect}")
+done
+read -r -a kaos_title < <(middle_of "${design_KaosB[@]}")
 # shellcheck disable=SC2054  # X,Y points
 free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
 black=0,0,0
@@ -99,25 +106,12 @@ find_window() {
 }
 
 # shoot NAME: the client area as $work/NAME.png
-shoot() {
-    import -window root "$work/root.png"
-    convert "$work/root.png" -crop "${client_w}x${client_h}+${origin_x}+${origin_y}" +repage "$work/$1.png"
-}
-# pixel NAME X Y: "R,G,B" of a client pixel
-pixel() {
-    convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
-# colour_at NAME RGB X,Y...: every point has that colour
-colour_at() {
-    local shot=$1 want=$2 point got
-    shift 2
-    for point in "$@"; do
-        got=$(pixel "$shot" "${point%,*}" "${point#*,}")
-        [ "$got" = "$want" ] || { echo "       at $point: $got, want $want" >&2; return 1; }
-    done
-}
+shoot() { shoot_client "$1" "$origin_x" "$origin_y"; }
 # panel_crop NAME I OUT: panel I's label rectangle from shot NAME
-panel_crop() { convert "$work/$1.png" -crop "81x49+${panel_x[$2]}+8" +repage "$3"; }
+panel_crop() {
+    # shellcheck disable=SC2086  # a rectangle: four numbers
+    convert "$work/$1.png" -crop "$(crop_of ${panel_rects[$2]})" +repage "$3"
+}
 # same_panel A B I: panel I looks the same in shots A and B
 same_panel() {
     panel_crop "$1" "$3" "$work/a.png"
@@ -128,7 +122,9 @@ same_panel() {
 # count shows on the window's background, and changes every second, as only a running
 # countdown shows its count. shown_in A B I: "title" or "count", from two shots a second apart.
 shown_in() {
-    if colour_at "$1" "$light_blue" "$((panel_x[$3] + 2)),10" 2>/dev/null && same_panel "$1" "$2" "$3"; then
+    local left top
+    read -r left top _ <<<"${panel_rects[$3]}"
+    if colour_at "$1" "$light_blue" "$((left + 2)),$((top + 2))" 2>/dev/null && same_panel "$1" "$2" "$3"; then
         echo title
     else
         echo count
@@ -140,19 +136,14 @@ two_shots() {
     sleep 1.2
     shoot "$2"
 }
-# ocr NAME I: the digits in panel I. Counts are cyan, or red from 9 down; the green channel
-# sets cyan apart from black and light blue, the red one red from both; tesseract reads dark
-# on white.
-ocr() {
-    convert "$work/$1.png" -crop "81x49+${panel_x[$2]}+8" +repage \
-        -fx '(g > 0.78 || (r > 0.78 && g < 0.3)) ? 0 : 1' -resize 400% -bordercolor white -border 20 "$work/ocr.png"
-    tesseract "$work/ocr.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -dc '0-9'
-}
 click_at() {
     sleep 0.6  # past the double-click time since the last click, so this one counts on its own
     xdotool mousemove --window "$wid" "$1" "$2" click 1
 }
-click_panel() { click_at $((panel_x[$1] + 40)) 32; }
+click_panel() {
+    # shellcheck disable=SC2046,SC2086  # X and Y, from a rectangle's four numbers
+    click_at $(middle_of ${panel_rects[$1]})
+}
 
 # ---- the storm
 clicks=0
@@ -173,7 +164,7 @@ storm() {
         fi
         args=()
         for ((i = 0; i < 20; i++)); do
-            args+=(mousemove --window "$wid" $((RANDOM % client_w)) $((RANDOM % client_h)) click --delay 0 1)
+            args+=(mousemove --window "$wid" $((RANDOM % design_client[0])) $((RANDOM % design_client[1])) click --delay 0 1)
             [ "$i" -eq 19 ] || args+=(sleep 0.05)
         done
         if ! xdotool "${args[@]}" 2>"$work/xdotool.log"; then
@@ -195,8 +186,8 @@ alive_checks() {
     check "alive: the process $app_pid still runs" running "$app_pid"
     check "alive: its window is still mapped" \
         contains "$(xwininfo -id "$wid" 2>&1 | grep 'Map State' || true)" IsViewable
-    check "alive: its caption is still '$SAYAC_CAPTION'" \
-        equals "$(xdotool getwindowname "$wid" 2>/dev/null || true)" "$SAYAC_CAPTION"
+    check "alive: its caption is still '$design_caption'" \
+        equals "$(xdotool getwindowname "$wid" 2>/dev/null || true)" "$design_caption"
     local others=() w
     for w in $(xdotool search --onlyvisible --pid "$(window_pid)" 2>/dev/null || true); do
         [ "$w" = "$wid" ] || others+=("'$(xdotool getwindowname "$w" 2>/dev/null || true)'")
@@ -233,11 +224,11 @@ consistent_checks() {
     clicked_at=$(date +%s.%N)
     sleep 0.3
     shoot kaos-first
-    first=$(ocr kaos-first 0)
+    first=$(ocr kaos-first "${design_KaosD[@]}")
     sleep "$(awk -v c="$clicked_at" -v now="$(date +%s.%N)" 'BEGIN {r = c + 2.4 - now; print (r > 0 ? r : 0)}')"
     shoot kaos-later
     keep_screenshot "$work/kaos-later.png" "soak-$1-kaos.png"
-    later=$(ocr kaos-later 0)
+    later=$(ocr kaos-later "${design_KaosD[@]}")
     check "consistent: a click on KAOS shows its count (read '$first' 0.3 s after it)" \
         between "${first:-0}" 43 44
     check "consistent: and it counts down (read '$later' 2.4 s after it)" \

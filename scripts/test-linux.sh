@@ -3,7 +3,8 @@
 # core's and the widget tests; runs clang-tidy over the core and the Qt backend; runs the widget
 # tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;
 # runs the end-to-end checks of the real program on a private X display with a private sound
-# server, and beside a fullscreen game under three window managers at once. Installs what is
+# server, beside a fullscreen game under three window managers at once, and in odd sessions (Qt's
+# switches, no session bus, a screen that shrinks, the X server gone). Installs what is
 # missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,8 @@ cd "$(dirname "$0")/.."
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" \
     dpkg-dev file desktop-file-utils lintian \
-    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3 \
+    tigervnc-standalone-server x11-xserver-utils wmctrl strace dbus-daemon dbus-bin
 
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
@@ -56,3 +58,4 @@ echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
 tests/qt/fullscreen_e2e.sh build/linux
+tests/qt/session_e2e.sh build/linux

@@ -11,10 +11,11 @@ cd "$(dirname "$0")/.."
 
 ensure_i386
 # fonts-comic-neue: the stand-in the program draws under Wine, which has no design face.
+# libxrandr2:i386: without it Wine never learns of a change of the screen's size.
 # libx11-dev and libxcb-damage0-dev: the X watchers that count bells and repaints.
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 \
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file fonts-comic-neue \
-    libx11-dev libxcb-damage0-dev
+    tigervnc-standalone-server libxrandr2:i386 libx11-dev libxcb-damage0-dev
 
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
 export WINEPREFIX="$work/prefix"
@@ -61,4 +62,11 @@ wineserver -w 2>/dev/null || true
 stop_xsession
 start_xsession 800x560x24
 tests/windows/small_screen.sh
+
+echo "==> on a screen that shrinks and grows back"
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+stop_xsession
+SAYAC_RESIZABLE_SCREEN=1 start_xsession 1280x1024x24
+tests/windows/screen_change.sh
 echo "==> Windows program: all checks passed"

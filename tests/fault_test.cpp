@@ -230,7 +230,7 @@ TEST(FaultAtStartUp, AControlThatCannotBeMadeRaises)
     }
 }
 
-// Count texts the panels never write, put there to reach the arithmetic and conversion errors.
+// Count texts the panels never write, put there to reach the conversion error.
 TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
 {
     struct Written {
@@ -253,9 +253,7 @@ TEST(FaultInArithmetic, ABadCountTextEndsTheProgramBeforeAnythingIsWritten)
          std::nullopt, nullptr, true},
         {{"KaosB", "DepremB"}, {{"KaosD", ""}, {"DepremD", "39"}}, 100ms, ErrorCode::notANumber, "Esit.Timer",
          std::nullopt, nullptr, true},
-        {{"KaosB", "DepremB"}, {{"KaosD", "1.7e308"}, {"DepremD", "-1.7e308"}}, 100ms, ErrorCode::overflow,
-         "Esit.Timer", std::nullopt, nullptr, true},
-        {{"KaosB", "DepremB"}, {{"KaosD", "44"}, {"DepremD", "1e999"}}, 100ms, ErrorCode::overflow, "Esit.Timer",
+        {{"KaosB", "DepremB"}, {{"KaosD", "44"}, {"DepremD", "1e999"}}, 100ms, ErrorCode::notANumber, "Esit.Timer",
          std::nullopt, nullptr, true},
         // A tick on a text that holds no number: the count is not lowered, the text stays.
         {{"DirencB"}, {{"DirencD", "12 "}}, 1s, ErrorCode::notANumber, "DirencT.Timer",

@@ -29,6 +29,26 @@ elf)
         equals "$(with ' -D_FORTIFY_SOURCE=2')" "$count"
     check "and checks the standard library's preconditions (_GLIBCXX_ASSERTIONS)" \
         equals "$(with ' -D_GLIBCXX_ASSERTIONS')" "$count"
+    # Control-flow protection, on x86: each object says in its GNU property note that its
+    # indirect-branch targets are marked (IBT) and that it keeps to a shadow stack (SHSTK). The
+    # linker gives the program the note only when every object linked in has it, the C library's
+    # start files among them, which on some systems (Debian 12) lack it.
+    case $(readelf -hW "$binary" | grep 'Machine:') in
+    *X86-64* | *80386*)
+        check "every optimised source is compiled with -fcf-protection" \
+            equals "$(with ' -fcf-protection')" "$count"
+        build=$(grep -m1 '"directory"' "$commands" | sed 's/.*"directory": *"\(.*\)".*/\1/')
+        unmarked=()
+        while read -r object; do
+            readelf -nW "$build/$object" | grep -q 'feature: IBT, SHSTK' || unmarked+=("$object")
+        done < <(grep '"command"' "$commands" | grep -o ' -o [^ ]*' | cut -c5-)
+        check "and every object built carries the IBT and SHSTK note" equals "${unmarked[*]}" ""
+        compiler=$(grep -m1 '"command"' "$commands" | sed 's/.*"command": *"\([^ ]*\).*/\1/')
+        if readelf -nW "$("$compiler" -print-file-name=Scrt1.o)" | grep -q 'feature: IBT, SHSTK'; then
+            check "and so does the program" grep -q 'feature: IBT, SHSTK' <(readelf -nW "$binary")
+        fi
+        ;;
+    esac
     ;;
 pe)
     check "address space layout randomisation (DYNAMIC_BASE)" grep -qw DYNAMIC_BASE \

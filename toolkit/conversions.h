@@ -2,7 +2,8 @@
 
 // Conversions between count texts and numbers, and the checked arithmetic on counts.
 // All of it is locale-independent: a count text is "-" for a negative number followed by
-// decimal digits, with no blank, separator or leading zero.
+// decimal digits, with no blank, separator or leading zero. Every text the program converts is
+// one it wrote, a whole number from -1 to 299, so whole numbers are all these convert.
 
 #include <cstdint>
 #include <string>
@@ -12,13 +13,14 @@ namespace sayac {
 
 std::string IntegerToText(std::int16_t value);
 
-// A whole number gives its digits ("38", "0", "-1"); a fraction keeps the shortest decimal
-// text that reads back to the same double. A non-finite value raises a RuntimeError.
+// The digits of a whole number within the range of a 64-bit integer ("38", "0", "-1"; -0 gives
+// "0"). Any other value (a fraction, one out of that range, infinity, NaN) raises the internal
+// RuntimeError: no count is ever such a value.
 std::string NumberToText(double value);
 
-// Accepts an optional "-", digits, and an optional fraction or exponent, nothing around them.
-// Raises a RuntimeError on a text that holds no number (empty, blanks, trailing junk, "inf",
-// "nan") and on one too large for a double.
+// Accepts an optional "-" and decimal digits within the range of a 64-bit integer, nothing
+// around them. Raises a RuntimeError on any other text, which holds no number (empty, blanks,
+// "+", a fraction, an exponent, trailing junk, too many digits).
 double TextToNumber(std::string_view text);
 
 // minuend - subtrahend, raising a RuntimeError before returning when the subtraction signals

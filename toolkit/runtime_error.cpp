@@ -1,18 +1,30 @@
 #include "runtime_error.h"
 
+#include "texts.h"
+
 namespace sayac {
 
 std::string_view summaryOf(ErrorCode code)
 {
     switch (code) {
-    case ErrorCode::toolkitFailure: return "Pencere işlemi başarısız oldu";
-    case ErrorCode::invalidOperation: return "Geçersiz sayısal işlem";
-    case ErrorCode::divisionByZero: return "Sıfıra bölme";
-    case ErrorCode::overflow: return "Taşma";
-    case ErrorCode::notANumber: return "Metin bir sayı değil";
-    case ErrorCode::internal: return "Beklenmeyen hata";
+    case ErrorCode::toolkitFailure: return texts::toolkitFailure;
+    case ErrorCode::invalidOperation: return texts::invalidOperation;
+    case ErrorCode::divisionByZero: return texts::divisionByZero;
+    case ErrorCode::overflow: return texts::overflow;
+    case ErrorCode::notANumber: return texts::notANumber;
+    case ErrorCode::internal: return texts::internalError;
     }
-    return "Bilinmeyen hata";
+    return texts::unknownError;
+}
+
+RuntimeError stepFailure(std::string_view control, std::string_view step)
+{
+    return {ErrorCode::toolkitFailure, std::string(control) + "." + std::string(step)};
+}
+
+RuntimeError creationFailure(std::string_view name)
+{
+    return {ErrorCode::toolkitFailure, texts::fill(texts::creating, {name})};
 }
 
 RuntimeError::RuntimeError(ErrorCode code, std::string detail)
@@ -24,7 +36,8 @@ std::string_view RuntimeError::summary() const { return summaryOf(code_); }
 
 std::string RuntimeError::report() const
 {
-    return "Çalışma zamanı hatası " + std::to_string(number()) + "\n" + std::string(summary()) + "\n" + detail_;
+    return texts::fill(texts::reportHeading, {std::to_string(number())}) + "\n" + std::string(summary()) + "\n" +
+           detail_;
 }
 
 }  // namespace sayac

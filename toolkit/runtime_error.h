@@ -42,4 +42,9 @@ private:
 
 std::string_view summaryOf(ErrorCode code);
 
+// A toolkit step that failed on a control, the step one of texts.h's: "KaosD.Text yazma".
+RuntimeError stepFailure(std::string_view control, std::string_view step);
+// A window or control that could not be made: "KaosD oluşturma".
+RuntimeError creationFailure(std::string_view name);
+
 }  // namespace sayac

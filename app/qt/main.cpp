@@ -1,11 +1,12 @@
 // The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
 // asked to, shows the window and delivers clicks and ticks until the window is closed. A chord
 // list it cannot read ends it before anything is made, with status 11; without a display it
-// says so and ends with status 10.
+// says so and ends with status 10, and when the display goes away later, with status 12.
 
 #include "app/control_table.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
+#include "toolkit/qt/display_loss.h"
 #include "toolkit/qt/event_gate.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
@@ -14,10 +15,12 @@
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/steady_clock.h"
+#include "toolkit/texts.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -45,7 +48,19 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 
-    QApplication app(argc, argv);
+    // Without a session bus, Qt's accessibility would have D-Bus start one (dbus-launch, which
+    // leaves its daemon running and writes to HOME); an address that connects nowhere keeps it
+    // from trying. A session with a bus keeps it.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    sayac::qt::endOnDisplayLoss();
+
+    // Qt reads switches of its own (-display, -platform, -qwindowgeometry, ...) from what it is
+    // given; it gets the program's name alone, so that every argument but --hotkeys is ignored.
+    // Both live as long as the application, which keeps them.
+    int qtArgumentCount = 1;
+    std::array<char*, 2> qtArguments{argv[0], nullptr};
+    QApplication app(qtArgumentCount, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));
@@ -74,12 +89,11 @@ int main(int argc, char* argv[])
     if (hotkeys) {
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!sayac::qt::GlobalHotkeys::onThisPlatform())
-            std::fprintf(stderr, "%s: kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.\n",
-                         name.constData());
+            std::fprintf(stderr, "%s: %s\n", name.constData(), std::string(sayac::texts::hotkeysNeedX11).c_str());
         else
             for (const sayac::Chord& chord : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
-                std::fprintf(stderr, "%s: %s başka bir programda; bu kısayol olmadan sürüyor.\n", name.constData(),
-                             sayac::design::chordText(chord).c_str());
+                std::fprintf(stderr, "%s: %s\n", name.constData(),
+                             sayac::texts::fill(sayac::texts::chordTaken, {sayac::design::chordText(chord)}).c_str());
     }
 
     window.show();

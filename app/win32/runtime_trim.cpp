@@ -1,10 +1,13 @@
 // What the statically linked C++ runtime would bring into the executable for messages no one
-// sees. The library's own definitions of these functions live in objects that drag in, for
-// terminate, a demangler to name the exception on a console a GUI program has not got, and, for
-// the container errors, std::logic_error's family, whose messages are kept in the library's
-// second (copy-on-write) string implementation. Defined here, they take precedence in the link and
-// those objects stay out. The event dispatch ends the program on any std::exception with its
-// what() as the detail, so these report exactly what the library's would.
+// sees: about 160 KB, more than the program itself, whose budget is 150 KB in all. The library's
+// own definitions of these functions live in objects that drag in, for terminate, a demangler to
+// name the exception on a console a GUI program has not got, and, for the container errors,
+// std::logic_error's family, whose messages are kept in the library's second (copy-on-write)
+// string implementation. Defined here, they take precedence in the link and those objects stay
+// out. The event dispatch ends the program on any std::exception with its what() as the detail,
+// so these report exactly what the library's would. They are declared in the library's private
+// bits/functexcept.h: a compiler upgrade that renames them takes the saving away without an
+// error, and the budget's test (tests/windows/size_budget.sh) is what notices.
 // NOLINTBEGIN(bugprone-reserved-identifier): these are the library's names, replaced on purpose.
 
 #include <array>

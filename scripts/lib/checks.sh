@@ -6,14 +6,14 @@
 #   equals GOT WANT, contains TEXT PART, matches TEXT ERE, at_least N MIN, between N MIN MAX
 #                                  conditions for check; when false they say why on stderr
 #   finish_checks NAME             the suite's last line: exits 1 when any check failed
-#   wait_window SECONDS SEARCH...  the first visible window `xdotool search SEARCH...` finds
+#   wait_window SECONDS SEARCH...  the first visible window that matches every one of the
+#                                  `xdotool search` options SEARCH... (--pid and --name together)
 #   program_window SECONDS [PID]   the same for the program's window: its caption, of that process
+#                                  (the caption comes from scripts/lib/design.sh, sourced first)
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
 #   end_processes PID...           ends those that still run and waits for them
 # sayac_failures counts the failed checks so far.
-
-SAYAC_CAPTION='SaYaCoMaNYa - MoRPiXeLaT'
 
 sayac_failures=0
 
@@ -47,7 +47,8 @@ wait_window() {
     local seconds=$1 tenths=$(($1 * 10)) id
     shift
     while [ "$tenths" -gt 0 ]; do
-        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+        # Without --all, xdotool takes a window that matches any one of the options.
+        id=$(xdotool search --all --onlyvisible "$@" 2>/dev/null | head -1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -60,7 +61,7 @@ wait_window() {
 }
 
 program_window() {
-    wait_window "$1" ${2:+--pid "$2"} --name "^${SAYAC_CAPTION}\$"
+    wait_window "$1" ${2:+--pid "$2"} --name "^${design_caption:?}\$"
 }
 
 keep_screenshot() {

@@ -8,6 +8,8 @@
 # them a temporary one. Each is set up to cover none of the screen, so the work area is the whole
 # screen on all of them: fluxbox's toolbar would take 20 px and icewm's taskbar 26 px at the
 # bottom (a work area of 1280x780 or 1280x774 on 1280x800), so both are off.
+# With SAYAC_RESIZABLE_SCREEN set, the X server is Xvnc, whose screen xrandr can resize
+# (`xrandr -s 800x600`).
 # Xvfb picks its display number itself (-displayfd) and holds it by its lock, so sessions that
 # start at the same moment, ours or another program's, never end up sharing one.
 
@@ -18,7 +20,13 @@ sayac_bus_pid=""
 start_xsession() {
     local geometry="${1:-1280x800x24}" number
     number=$(mktemp /tmp/sayac-display.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    if [ -n "${SAYAC_RESIZABLE_SCREEN:-}" ]; then
+        # Xvfb keeps the one size it starts with; Xvnc takes every size xrandr asks for.
+        Xvnc -displayfd 3 -geometry "${geometry%x*}" -depth "${geometry##*x}" -SecurityTypes None -rfbport -1 \
+            -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    else
+        Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    fi
     sayac_xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$number" ] && break

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # Installs the Debian package into a fresh Debian 12 root that holds none of the build's
 # packages, so that apt must bring every run-time dependency from Debian; starts the installed
 # program there on a private X display and reads its window; then purges the package and
@@ -16,6 +17,7 @@ deb=$(realpath "${1:?usage: tests/package/fresh_root.sh DEB}")
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
 
 suite=bookworm
 variant=minbase
@@ -154,10 +156,10 @@ run_program() {
     app_pid=$!
     if ! wid=$(program_window 20 "$app_pid"); then
         cat "$work/program.log" >&2
-        fail "the installed program shows its window '$SAYAC_CAPTION'"
+        fail "the installed program shows its window '$design_caption'"
         return 1
     fi
-    pass "the installed program shows its window '$SAYAC_CAPTION'"
+    pass "the installed program shows its window '$design_caption'"
     sleep 0.5  # let the window manager settle it and the program paint
     read -r x y w h < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /^  Width/ {w=$2} /^  Height/ {h=$2} END {print x, y, w, h}')

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program on a private X display with openbox and a private sound server on a null
 # sink, checked only through what the platform shows: window properties, the stacking order,
 # screenshots (pixel colours and OCR of the counts) and the recorded sound.
@@ -11,12 +12,15 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
 program="$build/app/qt/sayacomanya"
 faulty="$build/tests/qt/sayacomanya_faulty"
-probe="$build/tests/qt/beep_probe"
+probe="$build/tests/qt/sound/beep_probe"
+settings_tool="$build/tests/qt/sound/settings_owner"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
+. scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
 
 work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
@@ -72,32 +76,7 @@ client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} 
 shoot() {
     local x y
     read -r x y < <(origin)
-    import -window root "$work/root.png"
-    convert "$work/root.png" -crop "274x88+${x}+${y}" +repage "$work/$1.png"
-}
-# pixel NAME X Y: "R,G,B" of a client-area pixel.
-pixel() {
-    convert "$work/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-# colour_at NAME RGB X,Y...: every given point has the colour.
-colour_at() {
-    local shot=$1 want=$2 point got
-    shift 2
-    for point in "$@"; do
-        got=$(pixel "$shot" "${point%,*}" "${point#*,}")
-        if [ "$got" != "$want" ]; then
-            echo "       at $point: $got, want $want" >&2
-            return 1
-        fi
-    done
-}
-# ocr NAME X Y W H [CHANNEL]: the digits in a count label's place. The counts are cyan; the green
-# channel separates them from black and from light blue (the red channel, R, does so for red
-# counts), then tesseract reads dark on white.
-ocr() {
-    convert "$work/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -channel "${6:-G}" -separate +channel -resize 400% \
-        -threshold 75% -negate -bordercolor white -border 20 "$work/ocr.png"
-    tesseract "$work/ocr.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null | tr -dc '0-9'
+    shoot_client "$1" "$x" "$y"
 }
 click() {  # click X Y in client coordinates
     xdotool mousemove --window "$wid" "$1" "$2" click 1
@@ -150,25 +129,27 @@ ended_within() {
 free_strips=(3,30 92,30 180,30 270,30 30,60 250,80 140,3 50,86)
 # shellcheck disable=SC2054
 title_corners=(10,10 98,10 186,10)
-kaos=(48 32)
-deprem=(136 32)
-direnc=(224 32)
+read -r -a kaos < <(middle_of "${design_KaosB[@]}")
+read -r -a deprem < <(middle_of "${design_DepremB[@]}")
+read -r -a direnc < <(middle_of "${design_DirencB[@]}")
+client="${design_client[0]}x${design_client[1]}"
+read -r -a credit < <(in_client "${design_Label1[@]}")
 black=0,0,0
 light_blue=128,128,255
 
 echo "==> e2e: window"
 start_program
-check "caption is exactly '$SAYAC_CAPTION'" \
-    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$SAYAC_CAPTION\""
+check "caption is exactly '$design_caption'" \
+    equals "$(xprop -id "$wid" _NET_WM_NAME)" "_NET_WM_NAME(UTF8_STRING) = \"$design_caption\""
 size=$(client_size)
-check "client area is 274x88 (got $size)" test "$size" = 274x88
+check "client area is $client (got $size)" test "$size" = "$client"
 check "window manager keeps it above (_NET_WM_STATE_ABOVE)" contains "$(xprop -id "$wid" _NET_WM_STATE)" _NET_WM_STATE_ABOVE
 
 shoot start
 keep_screenshot "$work/start.png" linux-start.png
 check "start: free strips black" colour_at start "$black" "${free_strips[@]}"
 check "start: titles light blue" colour_at start "$light_blue" "${title_corners[@]}"
-red=$(convert "$work/start.png" -crop 169x24+56+64 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+red=$(convert "$work/start.png" -crop "$(crop_of "${credit[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "start: the credit line is red ($red of its place)" awk "BEGIN {exit !($red > 0.03)}"
 
 echo "==> e2e: countdowns"
@@ -181,11 +162,11 @@ click "${kaos[@]}"
 clicked_at
 sleep_until 0.2
 shoot kaos-started
-got=$(ocr kaos-started 8 8 81 49)
+got=$(ocr kaos-started "${design_KaosD[@]}")
 check "KAOS shows 44 right after the start (read '$got')" test "$got" = 44
 sleep_until 1.4
 shoot kaos-ticked
-got=$(ocr kaos-ticked 8 8 81 49)
+got=$(ocr kaos-ticked "${design_KaosD[@]}")
 check "KAOS shows 43 a second later (read '$got')" test "$got" = 43
 click "${deprem[@]}"
 clicked_at
@@ -194,7 +175,7 @@ shoot running
 keep_screenshot "$work/running.png" linux-running.png
 check "KAOS and DEPREM running: free strips light blue within half a second" \
     colour_at running "$light_blue" "${free_strips[@]}"
-got=$(ocr running 96 8 81 49)
+got=$(ocr running "${design_DepremD[@]}")
 check "DEPREM shows 39 (read '$got')" test "$got" = 39
 
 # Another ordinary window over ours, raised and focused: ours stays above it.
@@ -259,13 +240,15 @@ check "the game has the keyboard (_NET_ACTIVE_WINDOW)" game_has_keyboard
 # panels: what KAOS, DEPREM and DİRENÇ show, each "title" or the count read there. Only while
 # KAOS and DEPREM do not run together: then the background stays black around a count.
 panels() {
-    local x shown=()
+    local name shown=() count=() rect
     shoot panels
-    for x in 8 96 184; do
-        if colour_at panels "$light_blue" "$((x + 2)),10" 2>/dev/null; then
+    for name in "${design_counts[@]}"; do
+        rect="design_${name}[@]"
+        count=("${!rect}")
+        if colour_at panels "$light_blue" "$((count[0] + 2)),$((count[1] + 2))" 2>/dev/null; then
             shown+=(title)
         else
-            shown+=("$(ocr panels "$x" 8 81 49)")
+            shown+=("$(ocr panels "${count[@]}")")
         fi
     done
     echo "${shown[*]}"
@@ -606,16 +589,38 @@ timeout 5 env PULSE_SERVER=unix:/nonexistent "$probe" 1 >"$work/nosound.log" 2>&
 check "without a sound server the beep falls back and returns (status $probe_status)" \
     test "$probe_status" -eq 2 -o "$probe_status" -eq 0
 
-# A fresh home for the program, as a user's is in this session: it holds only the sound
-# server's cookie (libpulse makes one in a home that has none). Whatever else the program
-# writes shows up in home_listing.
+# The desktop names its sound theme in its XSETTINGS, as a settings daemon does: the bell comes
+# from that theme, a quiet one here, told from the freedesktop bell by its loudness.
+themed="$work/themed-data/sounds/e2e-quiet"
+mkdir -p "$themed/stereo"
+printf '[Sound Theme]\nName=Quiet\nInherits=freedesktop\nDirectories=stereo\n[stereo]\nOutputProfile=stereo\n' \
+    >"$themed/index.theme"
+sox -n -r 44100 -c 2 -b 16 "$themed/stereo/bell.wav" synth 0.3 sine 440 vol 0.05
+mkfifo "$work/settings.in"
+"$settings_tool" e2e-quiet <"$work/settings.in" >"$work/settings.log" 2>&1 &
+pids+=("$!")
+exec 8>"$work/settings.in"
+for _ in $(seq 50); do grep -q '^ready$' "$work/settings.log" && break; sleep 0.1; done
+record "$work/themed.raw"
+XDG_DATA_HOME="$work/themed-data" "$probe" 1 >"$work/themed.log" 2>&1 || true
+stop_recording
+exec 8>&-
+peak_themed=$(amplitude "$work/themed.raw")
+check "the desktop's sound theme gives the bell (peak $peak_themed, the theme's 0.05)" \
+    awk "BEGIN {exit !($peak_themed > 0.03 && $peak_themed < 0.08)}"
+
+# A fresh home for the program: whatever the program writes shows up in home_listing. With a
+# CONFIG_DIR it holds the sound server's cookie there, as a user's may, which the program sends
+# and leaves as it is; without, it holds none, and the program makes none (libpulse would).
 # The server also forgets the bell that earlier runs left in its sample cache, so that the
 # program's own upload shows.
 fresh_home() {  # fresh_home DIR [CONFIG_DIR]
-    local config=${2:-$1/.config}
     pactl remove-sample sayacomanya-bell 2>/dev/null || true
-    mkdir -p "$config/pulse"
-    cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
+    mkdir -p "$1"
+    if [ -n "${2:-}" ]; then
+        mkdir -p "$2/pulse"
+        cp "$HOME/.config/pulse/cookie" "$2/pulse/cookie"
+    fi
 }
 home_listing() { (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort | tr '\n' ' '); }
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
@@ -658,8 +663,12 @@ read -r heard_again _ _ < <(onsets "$work/restart.raw" 0 10)
 check "after the sound server is back, the beeps reach it again ($heard_again heard)" test "$heard_again" -ge 2
 
 # The program itself: DEPREM's first red count, 9, comes 30 s after its start. Its home is fresh
-# and the XDG directories are the defaults in it.
+# and the XDG directories are the defaults in it. The user's copy of the sound theme has a FIFO
+# for its index, which nothing ever writes: the first beep passes over it for the system's theme,
+# without waiting for a writer.
 fresh_home "$work/home-beeps"
+mkdir -p "$work/home-beeps/.local/share/sounds/freedesktop"
+mkfifo "$work/home-beeps/.local/share/sounds/freedesktop/index.theme"
 before=$(home_listing "$work/home-beeps")
 start_program env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home-beeps" "$program"
 # The sound server's client library, loaded when the sound is opened.
@@ -686,9 +695,14 @@ played=$(grep -c "'new' on sink-input" "$work/deprem-events.log" || true)
 check "the bell went to the server once ($uploads upload(s)) and played from there ($played times)" \
     test "$uploads" -eq 1 -a "$played" -ge 2
 shoot red
-got=$(convert "$work/red.png" -crop 81x49+96+8 +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
+got=$(convert "$work/red.png" -crop "$(crop_of "${design_DepremD[@]}")" +repage -fx 'r>0.8 && g<0.2 && b<0.2 ? 1 : 0' -format '%[fx:mean]' info:)
 check "DEPREM's count is red ($got of its place)" awk "BEGIN {exit !($got > 0.01)}"
-check "the beeps stored nothing in the home (~/.cache stays away)" \
+count=$(ocr red 96 8 81 49 R)
+check "DEPREM counts on past its first beep (read '$count')" test "${count:-9}" -lt 9
+click "${deprem[@]}"
+read -r shown _ <<<"$(panels)"
+check "and a click stops it" equals "$shown" title
+check "the beeps stored nothing in the home (~/.cache and libpulse's cookie stay away)" \
     equals "$(home_listing "$work/home-beeps")" "$before"
 
 close_window
@@ -737,7 +751,7 @@ echo "       after SIGCONT: $heard sound(s) heard (at ${times:-none} s), peak $p
     "(one beep: $peak), $requests sound(s) started on the server"
 check "the catch-up sounds as one beep" equals "$heard" 1
 check "no louder than one beep (peak $peak_after against $peak)" awk "BEGIN {exit !($peak_after < 1.5 * $peak)}"
-got="$(ocr caught-up 8 8 81 49 R) $(ocr caught-up 96 8 81 49 R)"
+got="$(ocr caught-up "${design_KaosD[@]}" R) $(ocr caught-up "${design_DepremD[@]}" R)"
 check "the counts caught up: KAOS 7, DEPREM 2 (read '$got')" equals "$got" "7 2"
 check "nothing stored in the home or the XDG directories" equals \
     "$(home_listing "$stall_home")$(home_listing "$work/xdg-config")|$(home_listing "$work/xdg-cache")$(home_listing "$work/xdg-data")" \

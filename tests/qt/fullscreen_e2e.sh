@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program beside a game that runs fullscreen and has the keyboard, under several window
 # managers at once, each on a private X display with its own HOME: the window stays on screen over
 # the game (as an override-redirect twin while the game is fullscreen and active, the managed
@@ -20,6 +21,7 @@ game_tool="$build/tests/qt/stand_in_game"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
 
 work=$(mktemp -d /tmp/sayac-fullscreen.XXXXXX)
 runs=()
@@ -79,7 +81,7 @@ start_program() {
     program_window 10 "$app_pid" >/dev/null || { cat "$dir/program.log" >&2; exit 1; }
 }
 # Our windows with the caption: all of them, or the mapped ones.
-ours() { xdotool search "$@" --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true; }
+ours() { xdotool search --all "$@" --pid "$app_pid" --name "^${design_caption}\$" 2>/dev/null || true; }
 # wid: the one mapped window of ours, once there is exactly one (both or none may be mapped
 # for a moment while the form changes).
 wid() {
@@ -123,7 +125,7 @@ shoot() {
     w=$(wid)
     at=$(origin "$w")
     import -window root "$dir/root.png"
-    convert "$dir/root.png" -crop "274x88+${at%,*}+${at#*,}" +repage "$dir/$1.png"
+    convert "$dir/root.png" -crop "${design_client[0]}x${design_client[1]}+${at%,*}+${at#*,}" +repage "$dir/$1.png"
     for point in "${free_strips[@]}" "${title_corners[@]}"; do
         format+="%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)] "
     done
@@ -153,7 +155,7 @@ on_screen() {
 kaos_counts() {
     local cyan
     shoot kaos
-    cyan=$(convert "$dir/kaos.png" -crop 81x49+8+8 +repage -fx 'r<0.2 && g>0.8 && b>0.8 ? 1 : 0' -format '%[fx:mean]' info:)
+    cyan=$(convert "$dir/kaos.png" -crop "${design_KaosD[2]}x${design_KaosD[3]}+${design_KaosD[0]}+${design_KaosD[1]}" +repage -fx 'r<0.2 && g>0.8 && b>0.8 ? 1 : 0' -format '%[fx:mean]' info:)
     awk "BEGIN {exit !($cyan > 0.02)}" || { echo "       cyan in KAOS's place: $cyan" >&2; return 1; }
 }
 # stacked_over W OTHER: W is higher than OTHER among the root's children (xwininfo lists the top
@@ -208,8 +210,8 @@ drag() {
 # other than the twin.
 open_menu() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" --class '^sayacomanya$' 2>/dev/null || true); do
-        if override_redirect "$w" && ! xprop -id "$w" WM_NAME | grep -qF "\"$SAYAC_CAPTION\""; then
+    for w in $(xdotool search --all --onlyvisible --pid "$app_pid" --class '^sayacomanya$' 2>/dev/null || true); do
+        if override_redirect "$w" && ! xprop -id "$w" WM_NAME | grep -qF "\"$design_caption\""; then
             echo "$w"
             return 0
         fi
@@ -254,8 +256,8 @@ ends_with_status_0() {
 }
 twin_is_ours() {
     equals "$(xprop -id "$1" WM_NAME _NET_WM_NAME WM_CLASS | cut -d' ' -f3-)" \
-        "$(printf '"%s"\n"%s"\n"sayacomanya", "sayacomanya"' "$SAYAC_CAPTION" "$SAYAC_CAPTION")" &&
-        equals "$(size_of "$1")" 274x88
+        "$(printf '"%s"\n"%s"\n"sayacomanya", "sayacomanya"' "$design_caption" "$design_caption")" &&
+        equals "$(size_of "$1")" "${design_client[0]}x${design_client[1]}"
 }
 active_window() { echo $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $5}' | tr -d ,))); }
 third_has_keyboard() { equals "$(active_window)" "$((third))"; }
@@ -301,7 +303,7 @@ run_wm() {
     fi
     w=$(wid)
     verify "at the managed window's place" equals "$(origin "$w")" "$managed_at"
-    verify "caption, class and 274x88 client area" twin_is_ours "$w"
+    verify "caption, class and ${design_client[0]}x${design_client[1]} client area" twin_is_ours "$w"
     verify "the game keeps the keyboard" game_has_keyboard
 
     xdotool mousemove --window "$w" 48 32 click 1

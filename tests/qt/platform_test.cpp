@@ -1,9 +1,10 @@
 // What the backend decides about its platform, the window manager layer behind SetWindowPos,
-// and how a failing control ends the program.
+// how a failing control ends the program, and which of Qt's messages tell of a lost display.
 
 #include "test_support.h"
 
 #include "app/topmost.h"
+#include "toolkit/qt/display_loss.h"
 #include "toolkit/qt/font_choice.h"
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/to_qt.h"
@@ -87,6 +88,33 @@ private slots:
                                                  << true << true << none << QString();
         QTest::newRow("offscreen needs no display")
             << QByteArray("offscreen") << none << none << false << false << none << QString();
+    }
+
+    // Qt's X platform words its reports of a lost server in two ways; either ends the program
+    // with its own status, and nothing else does.
+    void displayLossIsToldFromOtherMessages_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("lost");
+
+        QTest::newRow("the server died") << int(QtWarningMsg)
+                                         << "The X11 connection broke (error 1). Did the X11 server die?" << true;
+        QTest::newRow("a broken request")
+            << int(QtWarningMsg) << "The X11 connection broke: I/O error (code 1)" << true;
+        QTest::newRow("a fatal report") << int(QtFatalMsg) << "The X11 connection broke (error 2)." << true;
+        QTest::newRow("another warning") << int(QtWarningMsg) << "QStandardPaths: XDG_RUNTIME_DIR not set" << false;
+        QTest::newRow("the words quoted inside")
+            << int(QtWarningMsg) << "qt.qpa: after 'The X11 connection broke'" << false;
+        QTest::newRow("a debug line") << int(QtDebugMsg) << "The X11 connection broke (error 1)." << false;
+    }
+
+    void displayLossIsToldFromOtherMessages()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(bool, lost);
+        QCOMPARE(reportsDisplayLoss(static_cast<QtMsgType>(type), message), lost);
     }
 
     void displayForTheSession()

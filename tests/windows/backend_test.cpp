@@ -1,9 +1,8 @@
 // Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
-// be held against the system's own MulDiv and the labels and hotkeys against user32, and the
-// count texts against the standard library on the program's own floating-point unit.
+// be held against the system's own MulDiv and the labels and hotkeys against user32.
 
+#include "app/control_table.h"
 #include "tests/windows/expectations.h"
-#include "toolkit/conversions.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
@@ -19,22 +18,21 @@
 #include "toolkit/win32/win32_window.h"
 
 #include <algorithm>
-#include <bit>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using sayac::TwipRect;
+namespace design = sayac::design;
 using sayac::win32::DpiScale;
 using sayac::win32::PixelRect;
 
@@ -46,12 +44,25 @@ std::string show(const PixelRect& r)
            std::to_string(r.bottom);
 }
 
-bool operator==(const PixelRect& a, const PixelRect& b)
+constexpr int dpis[] = {72, 96, 120, 144, 168, 192, 240, 288};
+
+// The design's window under another name, with no place of its own on the screen.
+sayac::WindowDesign designWindow(std::string_view name)
 {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    sayac::WindowDesign window = design::form1;
+    window.name = name;
+    window.screenLeft = 0;
+    window.screenTop = 0;
+    return window;
 }
 
-constexpr int dpis[] = {72, 96, 120, 144, 168, 192, 240, 288};
+const sayac::LabelDesign& designLabel(std::string_view name)
+{
+    for (const auto& control : design::controls)
+        if (const auto* label = std::get_if<sayac::LabelDesign>(&control); label && label->name == name)
+            return *label;
+    std::abort();  // a name the design does not have
+}
 
 void pixelsRoundAsMulDiv()
 {
@@ -70,9 +81,13 @@ void designSizes()
         int twips;
         int pixels;
     };
+    const auto& form = design::form1;
+    const TwipRect credit = designLabel(design::creditLabel).bounds;
+    const TwipRect title = designLabel(design::kaos.titleLabel).bounds;
     const Case cases[] = {
-        {96, 4110, 274},  {96, 1320, 88},     {96, 11145, 743}, {96, 7380, 492},
-        {144, 4110, 411}, {144, 11145, 1115}, {144, 1335, 134}, {120, 735, 61},
+        {96, form.clientWidth, 274}, {96, form.clientHeight, 88},  {96, form.screenLeft, 743},
+        {96, form.screenTop, 492},   {144, form.clientWidth, 411}, {144, form.screenLeft, 1115},
+        {144, credit.bottom(), 134}, {120, title.height, 61},
     };
     for (const Case& c : cases)
         expect(DpiScale(c.dpi).pixels(c.twips) == c.pixels,
@@ -87,8 +102,8 @@ void rectanglesConvertEdges()
     const PixelRect second = scale.pixels(TwipRect{735, 735, 735, 735});
     expect(first.right == second.left && first.bottom == second.top,
            "neighbours touch: " + show(first) + " " + show(second));
-    expect(scale.pixels(TwipRect{120, 120, 1215, 735}) == PixelRect{12, 12, 134, 86},
-           "KAOS at 144 DPI: " + show(scale.pixels(TwipRect{120, 120, 1215, 735})));
+    const TwipRect kaos = designLabel(design::kaos.titleLabel).bounds;
+    expect(scale.pixels(kaos) == PixelRect{12, 12, 134, 86}, "KAOS at 144 DPI: " + show(scale.pixels(kaos)));
 }
 
 void fontHeights()
@@ -108,31 +123,6 @@ void fontHeights()
         for (double points : {9.75, 14.25, 26.25})
             expect(DpiScale(dpi).fontHeight(points) == -MulDiv(static_cast<int>(std::lround(points * 100)), dpi, 7200),
                    "font height against MulDiv at " + std::to_string(dpi) + " DPI");
-}
-
-void placementShiftsLeast()
-{
-    struct Case {
-        const char* what;
-        PixelRect window;
-        PixelRect area;
-        PixelRect placed;
-    };
-    const PixelRect screen{0, 0, 1920, 1040};
-    const Case cases[] = {
-        {"fits: stays", {740, 470, 1020, 583}, screen, {740, 470, 1020, 583}},
-        {"off the right: touches it", {1800, 470, 2080, 583}, screen, {1640, 470, 1920, 583}},
-        {"off the bottom: touches it", {740, 1000, 1020, 1113}, screen, {740, 927, 1020, 1040}},
-        {"off both", {1800, 1000, 2080, 1113}, screen, {1640, 927, 1920, 1040}},
-        {"off the left and top", {-50, -20, 230, 93}, screen, {0, 0, 280, 113}},
-        {"larger than the area: top-left kept on it", {100, 100, 500, 300}, {0, 0, 300, 150}, {0, 0, 400, 200}},
-        {"monitor left of the primary", {-100, 100, 180, 213}, {-1280, 0, 0, 1024}, {-280, 100, 0, 213}},
-        {"work area below a top panel", {740, 10, 1020, 123}, {0, 30, 1920, 1080}, {740, 30, 1020, 143}},
-    };
-    for (const Case& c : cases) {
-        const PixelRect placed = sayac::win32::shiftInto(c.window, c.area);
-        expect(placed == c.placed, std::string(c.what) + ": " + show(placed));
-    }
 }
 
 // Monitors whose DPI the window reads in turn, one read after each move: the sequence's last
@@ -246,12 +236,13 @@ void textChangesWaitForTheNextRepaint()
     int paints = 0;
     ::SetWindowLongPtrW(parent.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&paints));
 
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    const auto shownLabel = sayac::win32::Win32Label::create(
-        parent.get(), 1, {"KaosD", "0", sayac::Colour{0x0000FF}, std::nullopt, {120, 120, 1215, 735}, true, font}, 96);
-    const auto hiddenLabel = sayac::win32::Win32Label::create(
-        parent.get(), 2, {"DepremD", "5", sayac::Colour{0x0000FF}, std::nullopt, {1440, 120, 1215, 735}, false, font},
-        96);
+    sayac::LabelDesign shown = designLabel(design::kaos.countLabel);
+    shown.text = "0";
+    shown.visible = true;
+    sayac::LabelDesign hidden = designLabel(design::deprem.countLabel);
+    hidden.text = "5";
+    const auto shownLabel = sayac::win32::Win32Label::create(parent.get(), 1, shown, DpiScale::standardDpi);
+    const auto hiddenLabel = sayac::win32::Win32Label::create(parent.get(), 2, hidden, DpiScale::standardDpi);
     expect(shownLabel && hiddenLabel, "two labels");
     if (!shownLabel || !hiddenLabel)
         return;
@@ -355,14 +346,10 @@ void argumentsAreSplitAsTheRuntimeSplitsThem()
 // A window of the backend with one panel's two labels.
 struct PanelWindow {
     explicit PanelWindow(const char* name)
-        : design{name, "hotkey test", 4110, 1320, sayac::Colour{0}, 0, 0, "Kapat"},
-          window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
+        : design{designWindow(name)}, window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock)
     {
-        const sayac::FontDesign font{"Comic Sans MS", 14.25, 700, 162};
-        title = window.addLabel(
-            {"KaosB", "KAOS", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font});
-        count =
-            window.addLabel({"KaosD", "44", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, false, font});
+        title = window.addLabel(designLabel(design::kaos.titleLabel));
+        count = window.addLabel(designLabel(design::kaos.countLabel));
     }
     sayac::SteadyClock clock;
     sayac::WindowDesign design;
@@ -534,19 +521,18 @@ void aClickIsAPressAndAReleaseOverTheLabel()
 // background of its own keeps it, a hidden label's place shows the window's colour.
 void aBackgroundChangeRepaintsInOneGo()
 {
-    const sayac::Colour black{0x000000};
     const sayac::Colour lightBlue{0xFF8080};
     const sayac::Colour green{0x00FF00};
-    const sayac::WindowDesign design{"PaintForm", "paint test", 4110, 1320, black, 0, 0, "Kapat"};
+    const sayac::WindowDesign formDesign = designWindow("PaintForm");
     sayac::SteadyClock clock;
-    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    auto* plain = static_cast<sayac::win32::Win32Label*>(
-        window.addLabel({"KaosD", "44", sayac::Colour{0x00FFFF}, std::nullopt, {120, 120, 1215, 735}, true, font}));
-    auto* own = static_cast<sayac::win32::Win32Label*>(
-        window.addLabel({"DepremB", "D", sayac::Colour{0xFFFF00}, green, {1440, 120, 1215, 735}, true, font}));
-    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(
-        {"DirencD", "299", sayac::Colour{0x00FFFF}, std::nullopt, {2760, 120, 1215, 735}, false, font}));
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), formDesign, "SayacBackendTest", clock);
+    sayac::LabelDesign shownCount = designLabel(design::kaos.countLabel);
+    shownCount.visible = true;
+    sayac::LabelDesign greenTitle = designLabel(design::deprem.titleLabel);
+    greenTitle.background = green;
+    auto* plain = static_cast<sayac::win32::Win32Label*>(window.addLabel(shownCount));
+    auto* own = static_cast<sayac::win32::Win32Label*>(window.addLabel(greenTitle));
+    auto* hidden = static_cast<sayac::win32::Win32Label*>(window.addLabel(designLabel(design::direnc.countLabel)));
     expect(plain && own && hidden, "a window with three labels");
     if (!plain || !own || !hidden)
         return;
@@ -580,12 +566,13 @@ void aBackgroundChangeRepaintsInOneGo()
 // stand-in face lacks and the label draws from the fallback font.
 void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
 {
-    const sayac::WindowDesign design{"PrintForm", "print test", 4110, 1320, sayac::Colour{0x000000}, 0, 0, "Kapat"};
+    const sayac::WindowDesign formDesign = designWindow("PrintForm");
     sayac::SteadyClock clock;
-    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
-    const sayac::FontDesign font{"Comic Sans MS", 26.25, 700, 162};
-    auto* title = static_cast<sayac::win32::Win32Label*>(window.addLabel(
-        {"DirencB", "DİRENÇ", sayac::Colour{0xFFFF00}, std::nullopt, {120, 120, 1215, 735}, true, font}));
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), formDesign, "SayacBackendTest", clock);
+    // On the window's background, which the change repaints.
+    sayac::LabelDesign direnc = designLabel(design::direnc.titleLabel);
+    direnc.background = std::nullopt;
+    auto* title = static_cast<sayac::win32::Win32Label*>(window.addLabel(direnc));
     expect(title != nullptr, "a window with the DİRENÇ title");
     if (!title)
         return;
@@ -607,57 +594,6 @@ void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
     ::InvalidateRect(title->hwnd(), nullptr, TRUE);
     ::UpdateWindow(title->hwnd());
     expect(printed == labelPixels(), "the title drawn with the background is the title's own repaint");
-}
-
-// The conversions are exact by hand; here they run on the x87 unit the program runs on, which
-// rounds in extended precision, and must still write and read what the standard library does.
-void countTextsAgreeWithTheStandardLibrary()
-{
-    std::vector<double> values{0.0,
-                               DBL_TRUE_MIN,
-                               DBL_MIN,
-                               DBL_MAX,
-                               0.1,
-                               0.3,
-                               2.5,
-                               1.0 / 3,
-                               1e22,
-                               1e23,
-                               4503599627370495.5,
-                               9007199254740993.0,
-                               2.2250738585072009e-308,
-                               -1,
-                               38,
-                               299};
-    std::mt19937_64 bits(20261218);
-    while (values.size() < 400) {
-        const double value = std::bit_cast<double>(bits());
-        if (std::isfinite(value))
-            values.push_back(value);
-    }
-    for (const double value : values) {
-        std::string library(400, '\0');
-        const auto end =
-            std::to_chars(library.data(), library.data() + library.size(), value + 0.0, std::chars_format::fixed).ptr;
-        library.resize(static_cast<std::size_t>(end - library.data()));
-        const std::string own = sayac::NumberToText(value);
-        expect(own == library, "NumberToText: " + own + " for " + library);
-        double read = 0;
-        std::from_chars(library.data(), library.data() + library.size(), read);
-        const double ownRead = sayac::TextToNumber(library);
-        expect(std::bit_cast<std::uint64_t>(ownRead) == std::bit_cast<std::uint64_t>(read), "TextToNumber: " + library);
-    }
-    // Halfway between two doubles, and a hair either side: rounding decided by the last digit.
-    const struct {
-        const char* text;
-        double value;
-    } halfway[] = {
-        {"9007199254740993", 9007199254740992.0},
-        {"9007199254740993.0000000000000000001", 9007199254740994.0},
-        {"9007199254740995", 9007199254740996.0},
-    };
-    for (const auto& c : halfway)
-        expect(sayac::TextToNumber(c.text) == c.value, std::string("halfway: ") + c.text);
 }
 
 // The tick clock reads the performance counter: it never goes back, and it runs at the rate of
@@ -805,7 +741,6 @@ int main()
     designSizes();
     rectanglesConvertEdges();
     fontHeights();
-    placementShiftsLeast();
     placementSettlesOnOneDpi();
     textsRoundTrip();
     textChangesWaitForTheNextRepaint();
@@ -816,7 +751,6 @@ int main()
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
-    countTextsAgreeWithTheStandardLibrary();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
     aLateWakeCatchesUpInOneGo();

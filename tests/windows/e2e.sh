@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # End-to-end checks of the Windows program under Wine, as a user would see them: run by
 # scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set. With
 # SAYAC_SCREENSHOTS=DIR it keeps windows-start.png, windows-running.png and windows-stopped.png
@@ -7,6 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
 . "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
+. "$here/../../scripts/lib/design.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/screen.sh
+. "$here/../../scripts/lib/screen.sh"
 exe=$SAYAC_EXE
 faulty=$SAYAC_FAULTY_EXE
 probe=$SAYAC_PROBE
@@ -19,15 +24,6 @@ run_probe() { wine "$probe" "$@" | tr -d '\r'; }
 
 echo "==> the executable file"
 check "file says PE32 GUI for Intel 80386" contains "$(file -b "$exe")" "PE32 executable (GUI) Intel 80386"
-imports=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
-system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll shell32.dll "
-only_system() {
-    local dll
-    for dll in $imports; do
-        [[ "$system_dlls" == *" $dll "* ]] || { echo "       imports $dll" >&2; return 1; }
-    done
-}
-check "imports only system DLLs ($imports)" only_system
 check "no console: subsystem is Windows GUI" contains "$(i686-w64-mingw32-objdump -p "$exe")" "(Windows GUI)"
 
 echo "==> the version record and the icon, read by Windows' own API"
@@ -59,7 +55,7 @@ window=""
 trap 'end_processes "$app_pid" "$other_pid" "$second_pid" "$watch_pid" "$holder_pid"' EXIT
 origin_x=0
 origin_y=0
-dpi=96
+dpi=$design_dpi
 
 # start_app EXE [ARGUMENT...]: starts it and waits for its window to map
 start_app() {
@@ -107,7 +103,8 @@ dismiss_error_box() {
     check "dismissing it ends the program with status $want" equals "$status" "$want"
 }
 
-# Twips of the design to pixels at the window's DPI, rounded like the program does.
+# Twips to pixels at the window's DPI, rounded like the program does: for the points of this
+# suite's own; the design's rectangles are in pixels already.
 px() { echo $((($1 * dpi + 720) / 1440)); }
 
 shot() {
@@ -122,18 +119,23 @@ save_shot() {
 }
 # colour_at X Y: R,G,B at a client point
 colour_at() { python3 "$here/pixels.py" "$work/shot.ppm" colour $((origin_x + $1)) $((origin_y + $2)); }
-# count_in LEFT TOP WIDTH HEIGHT (twips) R G B: pixels of about that colour in the rectangle
+# on_screen LEFT TOP WIDTH HEIGHT: the client rectangle's edges on the screen, LEFT TOP RIGHT BOTTOM
+on_screen() { echo $((origin_x + $1)) $((origin_y + $2)) $((origin_x + $1 + $3)) $((origin_y + $2 + $4)); }
+# count_in LEFT TOP WIDTH HEIGHT R G B: pixels of about that colour in the rectangle
 count_in() {
-    python3 "$here/pixels.py" "$work/shot.ppm" count $((origin_x + $(px "$1"))) $((origin_y + $(px "$2"))) \
-        $((origin_x + $(px $(($1 + $3))))) $((origin_y + $(px $(($2 + $4))))) "$5" "$6" "$7"
+    # shellcheck disable=SC2046  # four numbers
+    python3 "$here/pixels.py" "$work/shot.ppm" count $(on_screen "$1" "$2" "$3" "$4") "$5" "$6" "$7"
 }
 click_at() {
     # Past the double-click time since the last click, so this is a click of its own.
     sleep 0.6
     xdotool mousemove $((origin_x + $1)) $((origin_y + $2)) click 1
 }
-# click_twips LEFT TOP WIDTH HEIGHT: the middle of a design rectangle
-click_twips() { click_at "$(px $(($1 + $3 / 2)))" "$(px $(($2 + $4 / 2)))"; }
+# click_middle LEFT TOP WIDTH HEIGHT: the middle of a rectangle
+click_middle() {
+    # shellcheck disable=SC2046  # X and Y
+    click_at $(middle_of "$@")
+}
 
 # The free strips of the design, in twips: left, top, right, between the panels, below them
 # (beside the credit line, whose glyphs may fall anywhere in its own rectangle).
@@ -154,23 +156,23 @@ strips_are() {
     [ -z "$wrong" ] || { echo "       strips: $(tr '\n' ' ' <<<"$wrong")" >&2; return 1; }
 }
 
-# ink_span LEFT TOP WIDTH HEIGHT (twips) R G B: the first and last client column of the label's
+# ink_span LEFT TOP WIDTH HEIGHT R G B: the first and last client column of the label's
 # rectangle that holds text of that colour, or "none"
 ink_span() {
     local span
-    span=$(python3 "$here/pixels.py" "$work/shot.ppm" span $((origin_x + $(px "$1"))) $((origin_y + $(px "$2"))) \
-        $((origin_x + $(px $(($1 + $3))))) $((origin_y + $(px $(($2 + $4))))) "$5" "$6" "$7")
+    # shellcheck disable=SC2046  # four numbers
+    span=$(python3 "$here/pixels.py" "$work/shot.ppm" span $(on_screen "$1" "$2" "$3" "$4") "$5" "$6" "$7")
     [ "$span" = none ] && { echo none; return; }
     read -r first last <<<"$span"
     echo "$((first - origin_x)) $((last - origin_x))"
 }
-# text_whole LEFT TOP WIDTH HEIGHT (twips) R G B: the label's text is drawn and a column of its
+# text_whole LEFT TOP WIDTH HEIGHT R G B: the label's text is drawn and a column of its
 # background is left at either edge: a text wider than its label is cut off at both.
 text_whole() {
     local span left right
     span=$(ink_span "$@")
-    left=$(px "$1")
-    right=$(($(px $(($1 + $3))) - 1))
+    left=$1
+    right=$(($1 + $3 - 1))
     [ "$span" != none ] || { echo "       no text of that colour in columns $left..$right" >&2; return 1; }
     read -r first last <<<"$span"
     if [ "$first" -gt "$left" ] && [ "$last" -lt "$right" ]; then return 0; fi
@@ -189,16 +191,27 @@ whole_texts() {
 
 black=0,0,0
 light_blue=128,128,255
-kaos=(120 120 1215 735)
-deprem=(1440 120 1215 735)
-direnc=(2760 120 1215 735)
-credit=(840 960 2535 360)
+kaos=("${design_KaosB[@]}")
+deprem=("${design_DepremB[@]}")
+direnc=("${design_DirencB[@]}")
+read -r -a credit < <(in_client "${design_Label1[@]}")
+# The texts of the labels shown at start and of those hidden, sorted, each ended by |
+texts_at_start() {
+    local name text visible
+    for name in "${design_titles[@]}" "${design_counts[@]}" "$design_credit"; do
+        text="design_${name}_text"
+        visible="design_${name}_visible"
+        [ "${!visible}" != "$1" ] || echo "${!text}"
+    done | sort | tr '\n' '|'
+}
+titles_and_credit=$(texts_at_start 1)
+start_counts=$(texts_at_start 0)
 
 # The labels as the probe reads them: label=VISIBLE,LEFT,TOP,RIGHT,BOTTOM,TEXT (client pixels)
 labels() { run_probe window | grep '^label='; }
-# shown_at LEFT TOP WIDTH HEIGHT (twips): the text of the shown label on that rectangle
+# shown_at LEFT TOP WIDTH HEIGHT: the text of the shown label on that rectangle
 shown_at() {
-    labels | awk -F, -v r="$(px "$1"),$(px "$2"),$(px $(($1 + $3))),$(px $(($2 + $4)))" \
+    labels | awk -F, -v r="$1,$2,$(($1 + $3)),$(($2 + $4))" \
         '$1 == "label=1" && $2 "," $3 "," $4 "," $5 == r {print $6}'
 }
 # shown_texts, hidden_texts: the texts of the shown or hidden labels, sorted, each ended by |
@@ -211,11 +224,11 @@ start_app "$exe"
 info=$(run_probe window)
 client_w=$(sed -n 's/^client=\([0-9]*\)x.*/\1/p' <<<"$info")
 client_h=$(sed -n 's/^client=[0-9]*x\([0-9]*\)/\1/p' <<<"$info")
-dpi=$((client_w * 1440 / 4110))
-check "the caption is exactly '$SAYAC_CAPTION'" equals "$(xdotool getwindowname "$window")" "$SAYAC_CAPTION"
-check "client area 4110 x 1320 twips: 274x88 at 96 DPI (X)" \
-    equals "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" 274x88
-check "client area read by the program's platform" grep -qx 'client=274x88' <<<"$info"
+design_size="${design_client[0]}x${design_client[1]}"
+check "the caption is exactly '$design_caption'" equals "$(xdotool getwindowname "$window")" "$design_caption"
+check "client area $design_size at $dpi DPI (X)" \
+    equals "$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" "$design_size"
+check "client area read by the program's platform" grep -qx "client=$design_size" <<<"$info"
 check "no menu" grep -qx 'menu=0' <<<"$info"
 check "topmost in Windows' window order" grep -qx 'topmost=1' <<<"$info"
 check "the window manager keeps it above (_NET_WM_STATE_ABOVE)" \
@@ -229,21 +242,22 @@ ring_pixels() {
         awk '$1 + 0 == 4286611711 {n++} END {print n + 0}'
 }
 check "the window icon is the program's own" at_least "$(ring_pixels)" 50
-check "client top-left at 11145 x 7380 twips on screen" equals "$origin_x,$origin_y" "$(px 11145),$(px 7380)"
+check "client top-left where the design puts it on the screen" \
+    equals "$origin_x,$origin_y" "${design_client_origin[0]},${design_client_origin[1]}"
 check "shown at start: the three titles and the credit line" \
-    equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
-check "hidden at start: the counts 44, 39 and 299" \
-    equals "$(hidden_texts)" "299|39|44|"
-expect_rect() { # label text, twips rectangle
+    equals "$(shown_texts)" "$titles_and_credit"
+check "hidden at start: the start counts" equals "$(hidden_texts)" "$start_counts"
+expect_rect() { # label text, rectangle
     local want
-    want="$(px "$2"),$(px "$3"),$(px $(($2 + $4))),$(px $(($3 + $5))),$1"
+    want="$2,$3,$(($2 + $4)),$(($3 + $5)),$1"
     labels | grep -qF ",$want" || { echo "       no label at $want" >&2; return 1; }
 }
 check "KAOS title and count where the design puts them" expect_rect KAOS "${kaos[@]}"
 check "KAOS count on the same rectangle" expect_rect 44 "${kaos[@]}"
 check "DEPREM title where the design puts it" expect_rect DEPREM "${deprem[@]}"
 check "DİRENÇ title where the design puts it" expect_rect DİRENÇ "${direnc[@]}"
-check "credit line where the design puts it, cut off at the bottom" expect_rect "MoRPiXeLaT @ Zümrütkaş" 840 960 2535 375
+check "credit line where the design puts it, cut off at the bottom" \
+    expect_rect "$design_Label1_text" "${design_Label1[@]}"
 
 shot
 save_shot windows-start.png
@@ -255,7 +269,7 @@ check "DİRENÇ title text in cyan" at_least "$(count_in "${direnc[@]}" 0 255 25
 check "credit line in red" at_least "$(count_in "${credit[@]}" 255 0 0)" 40
 check "credit line on the window's black" at_least "$(count_in "${credit[@]}" 0 0 0)" 1000
 whole_texts "KAOS|${kaos[*]}|128 255 255" "DEPREM|${deprem[*]}|0 255 255" "DİRENÇ|${direnc[*]}|0 255 255" \
-    "the credit line|840 960 2535 375|255 0 0"
+    "the credit line|${design_Label1[*]}|255 0 0"
 # Without the design's face the program draws the stand-in, which Wine finds among the
 # system's fonts: KAOS's ink is as wide as KAOS in it, and narrower than in Wine's substitute.
 stand_in=$(run_probe extent "Comic Neue" 1 14.25 700 KAOS)
@@ -308,7 +322,7 @@ echo "==> starting KAOS: the count shows 44 for a second, then counts down"
 wine "$probe" watch "$(px 600)" "$(px 480)" 3600 >"$work/watch.txt" &
 watch_pid=$!
 for _ in $(seq 200); do [ -s "$work/watch.txt" ] && break; sleep 0.05; done
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 wait "$watch_pid"
 watch_pid=""
 tr -d '\r' <"$work/watch.txt" >"$work/watch.clean"
@@ -333,7 +347,7 @@ counts_down() {
 check "the texts shown go KAOS, 44, 43, 42... and nothing else" counts_down
 
 echo "==> starting DEPREM too: the monitor paints the background light blue"
-click_twips "${deprem[@]}"
+click_middle "${deprem[@]}"
 sleep 0.5
 shot
 save_shot windows-running.png
@@ -367,13 +381,13 @@ click_at "$(px 1387)" "$(px 500)"
 check "no label shown or hidden" equals "$(labels | cut -d, -f1-5)" "$before"
 
 echo "==> stopping both: the counts go back and the background turns black"
-click_twips "${kaos[@]}"
-click_twips "${deprem[@]}"
+click_middle "${kaos[@]}"
+click_middle "${deprem[@]}"
 sleep 0.4
 shot
 save_shot windows-stopped.png
 check "free strips are black" strips_are "$black"
-check "titles shown again" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+check "titles shown again" equals "$(shown_texts)" "$titles_and_credit"
 whole_texts "KAOS|${kaos[*]}|128 255 255" "DEPREM|${deprem[*]}|0 255 255" "DİRENÇ|${direnc[*]}|0 255 255"
 check "counts back to 44, 39 and 299" \
     equals "$(hidden_texts)" "299|39|44|"
@@ -383,8 +397,9 @@ echo "==> a press on KAOS is a click only when it is released on KAOS"
 # releases it there
 press_release_at() {
     sleep 0.6
-    xdotool mousemove $((origin_x + $(px $((kaos[0] + kaos[2] / 2))))) $((origin_y + $(px $((kaos[1] + kaos[3] / 2))))) \
-        mousedown 1
+    local x y
+    read -r x y < <(middle_of "${kaos[@]}")
+    xdotool mousemove $((origin_x + x)) $((origin_y + y)) mousedown 1
     sleep 0.2
     xdotool mousemove $((origin_x + $1)) $((origin_y + $2))
     sleep 0.2
@@ -393,11 +408,12 @@ press_release_at() {
 }
 press_release_at $((client_w + 150)) $((client_h / 2))
 check "released off the window: KAOS does not start" equals "$(shown_at "${kaos[@]}")" KAOS
-press_release_at "$(px $((deprem[0] + deprem[2] / 2)))" "$(px $((deprem[1] + deprem[3] / 2)))"
+# shellcheck disable=SC2046  # X and Y
+press_release_at $(middle_of "${deprem[@]}")
 check "released on DEPREM: neither starts" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
-press_release_at "$(px $((kaos[0] + 100)))" "$(px $((kaos[1] + 100)))"
+press_release_at $((kaos[0] + $(px 100))) $((kaos[1] + $(px 100)))
 check "pressed and released on it, even apart: KAOS starts" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 sleep 0.3
 check "and a click on its count stops it" equals "$(shown_at "${kaos[@]}")" KAOS
 
@@ -405,7 +421,7 @@ echo "==> idle: with everything stopped the program sleeps"
 echo "  info context switches of the idle process in 5 s: $(switches_in 5)"
 
 echo "==> DİRENÇ runs on its own, and closing ends the program at once"
-click_twips "${direnc[@]}"
+click_middle "${direnc[@]}"
 sleep 1.3
 check "DİRENÇ counts down from 299" matches "$(shown_at "${direnc[@]}")" '^29[5-8]$'
 check "KAOS and DEPREM show their titles" equals "$(shown_at "${kaos[@]}") $(shown_at "${deprem[@]}")" "KAOS DEPREM"
@@ -481,7 +497,7 @@ from=$(($(holder_lines) + 1))
 xdotool key a
 sleep 0.3
 check "other keys still reach the window with the keyboard" contains "$(what_holder_got "$from")" key=65
-check "and change nothing here" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+check "and change nothing here" equals "$(shown_texts)" "$titles_and_credit"
 
 echo "==> a chord held down"
 rm -f "$work/watch.txt"
@@ -507,11 +523,11 @@ check "once let go, the chord stops DİRENÇ" equals "$(shown_at "${direnc[@]}")
 echo "==> clicks on the window leave the keyboard with the other window"
 back_to_holder
 check "the other window has the keyboard before" holder_has_keyboard
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 sleep 0.3
 check "a click on the KAOS title starts KAOS" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
 check "and leaves the keyboard where it was" holder_has_keyboard
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 sleep 0.3
 check "a click on its count stops it" equals "$(shown_at "${kaos[@]}")" KAOS
 check "and leaves the keyboard where it was" holder_has_keyboard
@@ -583,7 +599,7 @@ EOF_CHORDS
 check "the other window kept the keyboard" holder_has_keyboard
 from=$(($(holder_lines) + 1))
 for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
-check "Ctrl+Shift+F1 to F3 then change nothing" equals "$(shown_texts)" "DEPREM|DİRENÇ|KAOS|MoRPiXeLaT @ Zümrütkaş|"
+check "Ctrl+Shift+F1 to F3 then change nothing" equals "$(shown_texts)" "$titles_and_credit"
 got=$(what_holder_got "$from")
 got_every_default_key() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
 check "and reach the window with the keyboard as keys ($got)" got_every_default_key
@@ -638,7 +654,7 @@ check_takeovers "$(takeovers 2 2000 1200)" 2
 echo "==> with a second copy of the program both come back above the game, and leave each other be"
 wine "$exe" >"$work/second.log" 2>&1 &
 second_pid=$!
-two_windows() { [ "$(xdotool search --onlyvisible --name "^${SAYAC_CAPTION}\$" | wc -l)" -eq 2 ]; }
+two_windows() { [ "$(xdotool search --onlyvisible --name "^${design_caption}\$" | wc -l)" -eq 2 ]; }
 for _ in $(seq 100); do two_windows && break; sleep 0.1; done
 check "the second copy's window is up" two_windows
 result=$(takeovers 1 0 2000)
@@ -646,7 +662,7 @@ check_takeovers "$result" 1
 # Two copies that raised themselves above each other would change places twice every half second.
 check "in 2 s the copies changed places at most twice ($(field order_changes "$result"))" \
     between "$(field order_changes "$result")" 0 2
-for second in $(xdotool search --onlyvisible --name "^${SAYAC_CAPTION}\$"); do
+for second in $(xdotool search --onlyvisible --name "^${design_caption}\$"); do
     [ "$second" = "$window" ] || wmctrl -i -c "$second"
 done
 status=0
@@ -677,11 +693,10 @@ sleep 0.4
 check "a click elsewhere closes the menu" equals "$(menu_rect)" none
 check "and the program runs on" kill -0 "$app_pid"
 check "the other window still has the keyboard" holder_has_keyboard
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 sleep 0.3
 check "a left click on KAOS still starts it" matches "$(shown_at "${kaos[@]}")" '^4[0-4]$'
-kaos_x=$(px $((kaos[0] + kaos[2] / 2)))
-kaos_y=$(px $((kaos[1] + kaos[3] / 2)))
+read -r kaos_x kaos_y < <(middle_of "${kaos[@]}")
 right_click_at "$kaos_x" "$kaos_y"
 check "a right-click on a label shows the menu too" menu_at "$kaos_x" "$kaos_y"
 check "and leaves KAOS counting" matches "$(shown_at "${kaos[@]}")" '^(3[0-9]|4[0-4])$'
@@ -711,7 +726,7 @@ stop_holder
 
 echo "==> a failing toolkit operation (test-only build) ends the program with its error box"
 start_app "$faulty"
-click_twips "${kaos[@]}"
+click_middle "${kaos[@]}"
 box=$(run_probe errorbox 5000)
 check "the error box appears with caption SaYaCoMaNYa" grep -qx 'caption=SaYaCoMaNYa' <<<"$box"
 check "it gives the error number 1" contains "$box" "hatası 1"

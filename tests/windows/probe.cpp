@@ -18,6 +18,8 @@
 //   sayac_probe menu                    the screen rectangle of the shown popup menu, or none
 //   sayac_probe version EXE             the version record
 //   sayac_probe icons EXE               the icon resources and the manifest
+//   sayac_probe resolution WIDTH HEIGHT changes the primary display's mode as a game does, which
+//                                       tells every window (WM_DISPLAYCHANGE); prints the result
 
 #ifndef UNICODE
 #define UNICODE
@@ -406,11 +408,23 @@ int icons(const wchar_t* path)
     return 0;
 }
 
+int resolution(int width, int height)
+{
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    std::printf("result=%ld\n", result);
+    return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+}
+
 int usage()
 {
     std::printf("usage: sayac_probe window | extent FAMILY CHARSET POINTS WEIGHT TEXT | watch X Y MS | errorbox MS | "
                 "hold SECONDS [--register-f2] | foreground | menu |"
-                " version EXE | icons EXE\n");
+                " version EXE | icons EXE | resolution WIDTH HEIGHT\n");
     return 2;
 }
 
@@ -441,5 +455,7 @@ int wmain(int argc, wchar_t** argv)
         return version(argv[2]);
     if (command == L"icons" && argc == 3)
         return icons(argv[2]);
+    if (command == L"resolution" && argc == 4)
+        return resolution(_wtoi(argv[2]), _wtoi(argv[3]));
     return usage();
 }

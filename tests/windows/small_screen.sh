@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # On a screen smaller than the design position needs, the window opens moved just far enough
 # to lie wholly in the work area. Run by scripts/test-windows.sh on an 800x560 display.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
 . "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
+. "$here/../../scripts/lib/design.sh"
 
 app_pid=""
 trap 'end_processes "$app_pid"' EXIT
@@ -17,7 +20,7 @@ IFS=, read -r left top right bottom <<<"$(sed -n 's/^frame=//p' <<<"$info")"
 IFS=, read -r work_left work_top work_right work_bottom <<<"$(sed -n 's/^work=//p' <<<"$info")"
 echo "  info window $left,$top-$right,$bottom in the work area $work_left,$work_top-$work_right,$work_bottom"
 
-# The design puts the client corner at 743,492 (96 DPI): on 800x560 it fits neither across nor down.
+# The design's client corner (743,492 at 96 DPI) fits on 800x560 neither across nor down.
 inside() {
     [ "$left" -ge "$work_left" ] && [ "$top" -ge "$work_top" ] &&
         [ "$right" -le "$work_right" ] && [ "$bottom" -le "$work_bottom" ]
@@ -25,7 +28,7 @@ inside() {
 check "the window lies wholly in the work area" inside
 check "moved no further than needed: it touches the right and bottom edges" \
     equals "$right,$bottom" "$work_right,$work_bottom"
-check "the client area keeps its size" grep -qx 'client=274x88' <<<"$info"
+check "the client area keeps its size" grep -qx "client=${design_client[0]}x${design_client[1]}" <<<"$info"
 
 wmctrl -i -c "$window"
 status=0

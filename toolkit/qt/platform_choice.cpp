@@ -1,5 +1,8 @@
 #include "platform_choice.h"
 
+#include "to_qt.h"
+#include "toolkit/texts.h"
+
 #include <QDir>
 #include <QLibraryInfo>
 #include <QtGlobal>
@@ -43,16 +46,11 @@ PlatformDecision choosePlatform(const SessionEnvironment& environment, const Dis
     const QString display = QString::fromLocal8Bit(environment.x11Display);
     if (waylandAsked || (asked.isEmpty() && !environment.waylandDisplay.isEmpty() && display.isEmpty()))
         return {{},
-                probe.waylandPlugin || environment.waylandDisplay.isEmpty()
-                    ? QStringLiteral("Wayland ekranı yok; WAYLAND_DISPLAY'i ayarlayın ya da bir masaüstü oturumunda "
-                                     "çalıştırın.")
-                    : QStringLiteral("Wayland oturumunda X ekranı (XWayland) yok ve Qt'nin Wayland eklentisi kurulu "
-                                     "değil; qt6-wayland paketini kurun ya da XWayland'i açın.")};
+                toQString(probe.waylandPlugin || environment.waylandDisplay.isEmpty() ? texts::noWaylandDisplay
+                                                                                      : texts::noWaylandPlugin)};
     if (display.isEmpty())
-        return {{}, QStringLiteral("X ekranı yok; DISPLAY'i ayarlayın ya da bir masaüstü oturumunda çalıştırın.")};
-    return {{},
-            QStringLiteral("X ekranı %1 açılamıyor; DISPLAY'i denetleyin ya da bir masaüstü oturumunda çalıştırın.")
-                .arg(display)};
+        return {{}, toQString(texts::noXDisplay)};
+    return {{}, toQString(texts::fill(texts::xDisplayUnopened, {display.toStdString()}))};
 }
 
 DisplayProbe probeDisplays(const SessionEnvironment& environment)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alert_sound.h"
+#include "sound/alert_sound.h"
 #include "toolkit/toolkit.h"
 
 #include <QTimer>
@@ -17,8 +17,6 @@ public:
     void SystemBeep() override;
     std::int32_t SetWindowPos(NativeHandle window, NativeHandle insertAfter, int x, int y, int cx, int cy,
                               std::uint32_t flags) override;
-
-    const AlertSound& sound() const { return sound_; }
 
 private:
     AlertSound sound_;

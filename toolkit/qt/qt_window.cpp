@@ -12,6 +12,7 @@ QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& ga
       gate_(gate),
       widget_(std::make_unique<MainWidget>(design)),
       clientArea_(std::make_unique<ClientArea>(design)),
+      screens_(*clientArea_),
       ticks_(clock, gate)
 {
     clientArea_->setParent(widget_.get());

@@ -6,6 +6,7 @@
 #include "main_widget.h"
 #include "qt_label.h"
 #include "qt_timer.h"
+#include "screen_keeper.h"
 #include "stacking_keeper.h"
 #include "toolkit/toolkit.h"
 
@@ -16,8 +17,8 @@
 namespace sayac::qt {
 
 // The seam's one window: a MainWidget that shows a ClientArea, kept in sight over fullscreen
-// games on X11. It owns its controls: the label widgets are the client area's children, the
-// timers its own. The window's menu ends the program as its close button does.
+// games on X11 and on screen when the monitors change. It owns its controls: the label widgets are the client area's
+// children, the timers its own. The window's menu ends the program as its close button does.
 class QtWindow final : public Window {
 public:
     // Every event of the window and its controls goes through gate.
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<ClientArea> clientArea_;
     // It hands the client area back to the managed window before its twin goes.
     std::unique_ptr<StackingKeeper> keeper_;
+    // It follows the client area into whichever window shows it.
+    ScreenKeeper screens_;
     // Before the timers, which leave it as they go.
     TickQueue ticks_;
     // After the client area, so they go before the label widgets they point to.

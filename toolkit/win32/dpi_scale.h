@@ -3,20 +3,14 @@
 // Twips and points to pixels at one DPI. Edges are converted rather than sizes, so rectangles
 // that touch in twips still touch in pixels at any scale.
 
+#include "toolkit/screen_fit.h"
 #include "toolkit/toolkit.h"
 
 #include <cmath>
 
 namespace sayac::win32 {
 
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-};
+using PixelRect = ScreenRect;
 
 class DpiScale {
 public:

@@ -2,29 +2,9 @@
 
 #include "win32_api.h"
 
+#include <vector>
+
 namespace sayac::win32 {
-
-namespace {
-
-// The offset that brings [low, high) into [areaLow, areaHigh); the low edge wins when it
-// cannot fit.
-int shiftAlong(int low, int high, int areaLow, int areaHigh)
-{
-    if (high > areaHigh)
-        low -= high - areaHigh;
-    if (low < areaLow)
-        low = areaLow;
-    return low;
-}
-
-}  // namespace
-
-PixelRect shiftInto(PixelRect window, PixelRect area)
-{
-    const int left = shiftAlong(window.left, window.right, area.left, area.right);
-    const int top = shiftAlong(window.top, window.bottom, area.top, area.bottom);
-    return {left, top, left + window.width(), top + window.height()};
-}
 
 PixelRect fitOnNearestMonitor(PixelRect window)
 {
@@ -35,6 +15,41 @@ PixelRect fitOnNearestMonitor(PixelRect window)
         return window;
     const RECT& work = info.rcWork;
     return shiftInto(window, {work.left, work.top, work.right, work.bottom});
+}
+
+namespace {
+
+BOOL CALLBACK addWorkArea(HMONITOR monitor, HDC /*dc*/, LPRECT /*clip*/, LPARAM workAreas)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (::GetMonitorInfoW(monitor, &info)) {
+        const RECT& work = info.rcWork;
+        reinterpret_cast<std::vector<PixelRect>*>(workAreas)->push_back({work.left, work.top, work.right, work.bottom});
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void keepOnScreen(HWND window)
+{
+    RECT frame{};
+    RECT client{};
+    POINT clientOrigin{};
+    if (!::GetWindowRect(window, &frame) || !::GetClientRect(window, &client) ||
+        !::ClientToScreen(window, &clientOrigin))
+        return;
+    std::vector<PixelRect> workAreas;
+    ::EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&workAreas));
+    const PixelRect place{frame.left, frame.top, frame.right, frame.bottom};
+    const bool captioned = (::GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    const PixelRect reachable = captioned ? PixelRect{frame.left, frame.top, frame.right, clientOrigin.y}
+                                          : PixelRect{clientOrigin.x, clientOrigin.y, clientOrigin.x + client.right,
+                                                      clientOrigin.y + client.bottom};
+    const PixelRect kept = keptOnScreen(place, reachable, workAreas);
+    if (kept != place)
+        ::SetWindowPos(window, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int placeAtDesignPosition(HWND window, const TwipRect& client, DWORD style, DWORD exStyle, const DpiSource& dpiSource)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the window opens: at its design position when that lies wholly in the work area of
-// the nearest monitor, otherwise moved just far enough to do so.
+// the nearest monitor, otherwise moved just far enough to do so; and where it goes when the
+// monitors change under it.
 
 #include "dpi_functions.h"
 #include "dpi_scale.h"
@@ -9,12 +10,13 @@
 
 namespace sayac::win32 {
 
-// The window rectangle moved the least distance to lie within area. A window larger than the
-// area keeps its top-left corner at the area's, so the caption and close box stay reachable.
-PixelRect shiftInto(PixelRect window, PixelRect area);
-
-// shiftInto the work area of the monitor nearest to window.
+// The window shifted into the work area of the monitor nearest to it.
 PixelRect fitOnNearestMonitor(PixelRect window);
+
+// After the screen or the monitors changed: the window moved just enough to be whole on the
+// work area of the nearest monitor when its title bar (without one, its client area) is no
+// longer wholly on the monitors' work areas; otherwise it stays where the user put it.
+void keepOnScreen(HWND window);
 
 // At most this many placements: between two monitors of different DPI, sizing the window for
 // one can move it onto the other and back for ever.

@@ -1,11 +1,13 @@
 #include "win32_window.h"
 
+#include "background_repaint.h"
 #include "close_menu.h"
 #include "colorref.h"
 #include "error_box.h"
 #include "placement.h"
 #include "toolkit/event_dispatch.h"
 #include "toolkit/runtime_error.h"
+#include "toolkit/texts.h"
 #include "utf16.h"
 
 #include <algorithm>
@@ -40,20 +42,6 @@ bool registerClass(HINSTANCE instance, LPCWSTR className, WNDPROC procedure)
     return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// A window's own rectangle in its parent's client coordinates.
-RECT boundsInWindow(HWND parent, HWND child)
-{
-    RECT bounds{};
-    ::GetWindowRect(child, &bounds);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
-    return bounds;
-}
-
-[[noreturn]] void raiseCreationFailure(std::string_view window)
-{
-    throw RuntimeError(ErrorCode::toolkitFailure, std::string(window) + " oluşturma");
-}
-
 }  // namespace
 
 Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::string_view programName,
@@ -71,12 +59,12 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       tickQueue_(clock)
 {
     if (!backgroundBrush_ || !registerClass(instance, className_.c_str(), &Win32Window::windowProc))
-        raiseCreationFailure(design.name);
+        throw creationFailure(design.name);
     const std::wstring caption = toUtf16(design.caption);
     ::CreateWindowExW(windowExStyle, className_.c_str(), caption.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!window_)
-        raiseCreationFailure(design.name);
+        throw creationFailure(design.name);
     if (largeIcon_)
         ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     if (smallIcon_)
@@ -116,60 +104,10 @@ Status Win32Window::setBackground(Colour colour)
     return Status::ok;
 }
 
-// The window and the labels that show its colour, in one go through one device context. Wine
-// puts what each device context draws on the screen by itself once that context last started
-// drawing long enough ago, so a repaint of the window and then of each label in its own
-// WM_PAINT reached the screen as one flush per window. Each label draws itself off screen,
-// exactly as in its WM_PAINT, and is copied in; what is drawn stays what those repaints drew.
 void Win32Window::paintBackground()
 {
     backgroundChanged_ = false;
-    const HWND window = window_.get();
-    const WindowDc dc(window, DCX_CACHE | DCX_CLIPSIBLINGS);
-    if (!dc.get()) {
-        invalidateBackground();
-        return;
-    }
-    // Children with a background of their own stay as they are; hidden ones show the window's.
-    for (const auto& label : labels_)
-        if (label->hasOwnBackground() && ::IsWindowVisible(label->hwnd())) {
-            const RECT bounds = boundsInWindow(window, label->hwnd());
-            ::ExcludeClipRect(dc.get(), bounds.left, bounds.top, bounds.right, bounds.bottom);
-        }
-    RECT client;
-    ::GetClientRect(window, &client);
-    ::FillRect(dc.get(), &client, backgroundBrush_.get());
-    ::ValidateRect(window, nullptr);
-    for (const auto& label : labels_)
-        if (!label->hasOwnBackground() && ::IsWindowVisible(label->hwnd()))
-            printLabel(dc.get(), *label);
-}
-
-void Win32Window::printLabel(HDC dc, const Win32Label& label)
-{
-    const RECT bounds = boundsInWindow(window_.get(), label.hwnd());
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    const UniqueMemoryDc memory(::CreateCompatibleDC(dc));
-    const UniqueBitmap bitmap(memory ? ::CreateCompatibleBitmap(dc, width, height) : nullptr);
-    if (!bitmap) {
-        ::InvalidateRect(label.hwnd(), nullptr, TRUE);
-        return;
-    }
-    const HGDIOBJ previous = ::SelectObject(memory.get(), bitmap.get());
-    ::SendMessageW(label.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-    ::BitBlt(dc, bounds.left, bounds.top, width, height, memory.get(), 0, 0, SRCCOPY);
-    ::SelectObject(memory.get(), previous);
-    ::ValidateRect(label.hwnd(), nullptr);
-}
-
-// What the repaint comes to when no device context can be had: the system's own repaints.
-void Win32Window::invalidateBackground()
-{
-    ::InvalidateRect(window_.get(), nullptr, TRUE);
-    for (const auto& label : labels_)
-        if (!label->hasOwnBackground() && ::IsWindowVisible(label->hwnd()))
-            ::InvalidateRect(label->hwnd(), nullptr, TRUE);
+    repaintBackground(window_.get(), backgroundBrush_.get(), labels_);
 }
 
 std::optional<NativeHandle> Win32Window::handle() const
@@ -303,6 +241,12 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: onEraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_TIMER: onTimer(wParam); return 0;
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    // The screen's size or the monitors changed, or a taskbar moved: the title bar stays in reach.
+    case WM_DISPLAYCHANGE: keepOnScreen(window_.get()); return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA)
+            keepOnScreen(window_.get());
+        return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     case WM_CONTEXTMENU: return onContextMenu(wParam, lParam);
     case WM_DESTROY: onDestroy(); return 0;
     default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
@@ -407,7 +351,7 @@ void Win32Window::onTimer(UINT_PTR id)
     if (backgroundChanged_ && !exitStatus_)
         paintBackground();
     if (failed)
-        endProgram(RuntimeError(ErrorCode::toolkitFailure, std::string(failed->name()) + ".Enabled yazma"));
+        endProgram(stepFailure(failed->name(), texts::writingEnabled));
 }
 
 void Win32Window::onDpiChanged(int dpi, const RECT& suggested)

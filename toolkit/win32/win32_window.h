@@ -87,9 +87,8 @@ private:
     // A click on the label when it is shown: hidden ones take no clicks.
     void click(const Win32Label& label);
     void dispatch(const EventHandler& handler);
+    // The background set during an event, once the event is over (background_repaint.h).
     void paintBackground();
-    void printLabel(HDC dc, const Win32Label& label);
-    void invalidateBackground();
     void endProgram(const RuntimeError& error);
     Win32Label* labelById(int id) const;
     const Win32Label* ownLabel(const Label& label) const;

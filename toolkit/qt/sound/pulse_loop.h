@@ -27,8 +27,6 @@ public:
     virtual void unlock() const = 0;
     // Ends the loop's own thread, if it has one, so that what the connection left may be freed.
     virtual void stop() = 0;
-    // Whether connecting may wait for a sound server to start: only on a thread of its own.
-    virtual bool mayWait() const = 0;
 };
 
 }  // namespace sayac::qt

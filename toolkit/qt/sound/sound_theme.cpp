@@ -1,6 +1,7 @@
 #include "sound_theme.h"
 
-#include <QFile>
+#include "desktop_file.h"
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -12,10 +13,16 @@ namespace sayac::qt {
 
 namespace {
 
-const QString fallbackTheme = QStringLiteral("freedesktop");
 const QString outputProfile = QStringLiteral("stereo");
 // .disabled first: it overrides a sound of the same name in that directory.
 constexpr std::array extensions{".disabled", ".oga", ".ogg", ".wav"};
+
+// A theme's index is a few hundred bytes; what lies past these limits is not read, and a longer
+// line is passed over.
+constexpr std::size_t maxIndexBytes = std::size_t{8} * 1024;
+constexpr qsizetype maxLineBytes = 1024;
+// Of the themes a theme inherits and of its directories, no more than a theme has.
+constexpr qsizetype maxListItems = 32;
 
 // Group, then key, to value.
 using IniGroups = std::map<QString, std::map<QString, QString>>;
@@ -32,12 +39,18 @@ QString valueOf(const IniGroups& groups, const QString& group, const QString& ke
 IniGroups readIni(const QString& path)
 {
     IniGroups groups;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<DesktopFile> file = DesktopFile::open(path);
+    if (!file)
         return groups;
+    QByteArray text = file->readAtMost(maxIndexBytes + 1);
+    // A line cut short by the limit is not the file's.
+    if (text.size() > static_cast<qsizetype>(maxIndexBytes))
+        text.truncate(text.lastIndexOf('\n') + 1);
     QString group;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& bytes : text.split('\n')) {
+        if (bytes.size() > maxLineBytes)
+            continue;
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
@@ -55,26 +68,17 @@ QStringList listOf(const QString& value)
 {
     QStringList items;
     for (const QString& item : value.split(u',', Qt::SkipEmptyParts))
-        items << item.trimmed();
+        if (items.size() < maxListItems)
+            items << item.trimmed();
     return items;
-}
-
-std::optional<SoundLookup> inDirectory(const QString& directory, const QString& eventId)
-{
-    for (const char* extension : extensions) {
-        const QString path = directory + u'/' + eventId + QLatin1String(extension);
-        if (!QFileInfo(path).isFile())
-            continue;
-        if (path.endsWith(QLatin1String(".disabled")))
-            return SoundDisabled{};
-        return SoundFile{path};
-    }
-    return std::nullopt;
 }
 
 class ThemeSearch {
 public:
-    ThemeSearch(const QString& eventId, const QStringList& dataDirs) : eventId_(eventId), dataDirs_(dataDirs) {}
+    ThemeSearch(const QString& eventId, const QStringList& dataDirs, const SoundCheck& usable)
+        : eventId_(eventId), dataDirs_(dataDirs), usable_(usable)
+    {
+    }
 
     std::optional<SoundLookup> inTheme(const QString& theme)
     {
@@ -92,7 +96,7 @@ public:
                 const QString profile = valueOf(index, directory, QStringLiteral("OutputProfile"), outputProfile);
                 if (profile != outputProfile)
                     continue;
-                if (auto found = inDirectory(themeDir + u'/' + directory, eventId_))
+                if (auto found = inDirectory(themeDir + u'/' + directory))
                     return found;
             }
             if (inherits.isEmpty())
@@ -107,25 +111,42 @@ public:
     std::optional<SoundLookup> unthemed() const
     {
         for (const QString& dataDir : dataDirs_)
-            if (auto found = inDirectory(dataDir + QStringLiteral("/sounds"), eventId_))
+            if (auto found = inDirectory(dataDir + QStringLiteral("/sounds")))
                 return found;
         return std::nullopt;
     }
 
 private:
+    std::optional<SoundLookup> inDirectory(const QString& directory) const
+    {
+        for (const char* extension : extensions) {
+            const QString path = directory + u'/' + eventId_ + QLatin1String(extension);
+            // A folder, a FIFO or a device of the name is not there.
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (path.endsWith(QLatin1String(".disabled")))
+                return SoundDisabled{};
+            if (!usable_ || usable_(path))
+                return SoundFile{path};
+        }
+        return std::nullopt;
+    }
+
     const QString& eventId_;
     const QStringList& dataDirs_;
+    const SoundCheck& usable_;
     QSet<QString> visited_;
 };
 
 }  // namespace
 
-SoundLookup findThemeSound(const QString& eventId, const QString& theme, const QStringList& dataDirs)
+SoundLookup findThemeSound(const QString& eventId, const QString& theme, const QStringList& dataDirs,
+                           const SoundCheck& usable)
 {
-    ThemeSearch search(eventId, dataDirs);
+    ThemeSearch search(eventId, dataDirs, usable);
     if (auto found = search.inTheme(theme))
         return *found;
-    if (auto found = search.inTheme(fallbackTheme))
+    if (auto found = search.inTheme(fallbackSoundTheme))
         return *found;
     if (auto found = search.unthemed())
         return *found;

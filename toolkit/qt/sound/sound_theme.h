@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 namespace sayac::qt {
+
+// The theme of every desktop, and the last one searched.
+inline const QString fallbackSoundTheme = QStringLiteral("freedesktop");
 
 struct SoundFile {
     QString path;
@@ -21,8 +25,13 @@ struct SoundDisabled {};
 struct SoundMissing {};
 using SoundLookup = std::variant<SoundFile, SoundDisabled, SoundMissing>;
 
-// eventId in theme, stereo output, searching dataDirs in order.
-SoundLookup findThemeSound(const QString& eventId, const QString& theme, const QStringList& dataDirs);
+// Whether a sound file found can be played; one that cannot is passed over for the next.
+using SoundCheck = std::function<bool(const QString& path)>;
+
+// eventId in theme, stereo output, searching dataDirs in order; without usable, every regular
+// file of the name is taken.
+SoundLookup findThemeSound(const QString& eventId, const QString& theme, const QStringList& dataDirs,
+                           const SoundCheck& usable = {});
 
 // XDG_DATA_HOME (or ~/.local/share), then XDG_DATA_DIRS (or /usr/local/share:/usr/share).
 QStringList soundDataDirs(const QByteArray& home, const QByteArray& dataHome, const QByteArray& dataDirs);

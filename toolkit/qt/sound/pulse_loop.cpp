@@ -19,7 +19,6 @@ public:
     void lock() const override {}
     void unlock() const override {}
     void stop() override {}
-    bool mayWait() const override { return false; }
 
 private:
     const PulseLibrary& pulse_;
@@ -44,7 +43,6 @@ public:
     void lock() const override { pulse_.threadedMainloopLock(loop_); }
     void unlock() const override { pulse_.threadedMainloopUnlock(loop_); }
     void stop() override { pulse_.threadedMainloopStop(loop_); }
-    bool mayWait() const override { return true; }
 
 private:
     const PulseLibrary& pulse_;

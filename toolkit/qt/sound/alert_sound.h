@@ -1,13 +1,23 @@
 #pragma once
 
+#include "sound_decoder.h"
+#include "sound_theme.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace sayac::qt {
 
 class SamplePlayer;
+
+// The theme's bell: the first of its files that decodes (the others are passed over as if
+// absent), or the theme's word that there is none, or nothing to play.
+using Bell = std::variant<DecodedSound, SoundDisabled, SoundMissing>;
+Bell findBell(const QString& theme, const QStringList& dataDirs);
 
 // The desktop's alert sound: the sound theme's "bell" played by the sound server, or the X bell
 // where no sound server answers or the theme has no bell. Playing never waits for the sound, and

@@ -38,7 +38,9 @@ bool PulseLibrary::resolveAll()
            resolve(l, proplistSets, "pa_proplist_sets") && resolve(l, proplistFree, "pa_proplist_free") &&
            resolve(l, contextNewWithProplist, "pa_context_new_with_proplist") &&
            resolve(l, contextSetStateCallback, "pa_context_set_state_callback") &&
-           resolve(l, contextConnect, "pa_context_connect") && resolve(l, contextGetState, "pa_context_get_state") &&
+           resolve(l, contextConnect, "pa_context_connect") &&
+           resolve(l, contextLoadCookieFromFile, "pa_context_load_cookie_from_file") &&
+           resolve(l, contextGetState, "pa_context_get_state") &&
            resolve(l, contextDisconnect, "pa_context_disconnect") && resolve(l, contextUnref, "pa_context_unref") &&
            resolve(l, contextPlaySampleWithProplist, "pa_context_play_sample_with_proplist") &&
            resolve(l, contextKillSinkInput, "pa_context_kill_sink_input") &&

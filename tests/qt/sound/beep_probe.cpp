@@ -2,7 +2,7 @@
 // each request kept the calling thread (the first one opens the sound), for the end-to-end sound
 // checks. Exit status 2: the last beep found no sound server.
 
-#include "toolkit/qt/alert_sound.h"
+#include "toolkit/qt/sound/alert_sound.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,10 +1,12 @@
 // Where the alert sound's file comes from: the sound theme's lookup, done by the program itself
-// so that nothing writes a cache, must find what the desktop finds. Its decoding must give the
-// file's samples, and with no sound server the alert must find that out without waiting.
+// so that nothing writes a cache, must find what the desktop finds, and pass over what anyone
+// who can write to the desktop's folders may have put there. Its decoding must give the file's
+// samples, and with no sound server the alert must find that out without waiting.
 
-#include "toolkit/qt/alert_sound.h"
-#include "toolkit/qt/sound_decoder.h"
-#include "toolkit/qt/sound_theme.h"
+#include "toolkit/qt/sound/alert_sound.h"
+#include "toolkit/qt/sound/pulse_cookie.h"
+#include "toolkit/qt/sound/sound_decoder.h"
+#include "toolkit/qt/sound/sound_theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,15 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <QElapsedTimer>
+
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace sayac::qt;
@@ -52,8 +60,9 @@ const QString deep =
     QStringLiteral("share/sounds/deep/index.theme=[Sound Theme]\\nInherits=ocean\\nDirectories=stereo");
 
 // A 16-bit PCM WAV file, written byte by byte so that the decoder is checked against the format
-// rather than against the library that reads it.
-QByteArray wav(int rate, int channels, const std::vector<std::int16_t>& samples)
+// rather than against the library that reads it. The header may claim another length of data.
+QByteArray wav(std::uint32_t rate, int channels, const std::vector<std::int16_t>& samples,
+               std::optional<std::uint32_t> claimedDataBytes = std::nullopt)
 {
     QByteArray bytes;
     const auto put32 = [&bytes](std::uint32_t value) {
@@ -64,15 +73,15 @@ QByteArray wav(int rate, int channels, const std::vector<std::int16_t>& samples)
         value = qToLittleEndian(value);
         bytes.append(reinterpret_cast<const char*>(&value), 2);
     };
-    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto data = claimedDataBytes.value_or(static_cast<std::uint32_t>(samples.size() * 2));
     bytes.append("RIFF");
     put32(36 + data);
     bytes.append("WAVEfmt ");
     put32(16);
     put16(1);
     put16(static_cast<std::uint16_t>(channels));
-    put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate * channels * 2));
+    put32(rate);
+    put32(static_cast<std::uint32_t>(std::uint64_t{rate} * static_cast<std::uint64_t>(channels) * 2));
     put16(static_cast<std::uint16_t>(channels * 2));
     put16(16);
     bytes.append("data");
@@ -103,12 +112,77 @@ bool writeVorbisTone(const QString& path, int rate, int channels, int frames)
 
 void writeFile(const QString& path, const QByteArray& contents)
 {
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(contents), contents.size());
 }
 
+// Puts something hostile at a path of the data directory tree of a test.
+using Plant = std::function<void(const QString& path)>;
+
+Plant contents(const QByteArray& bytes)
+{
+    return [bytes](const QString& path) { writeFile(path, bytes); };
+}
+Plant fifo()
+{
+    return [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+}
+Plant link(const QString& target)
+{
+    return [target](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(QFile::link(target, path));
+    };
+}
+Plant folder()
+{
+    return [](const QString& path) { QVERIFY(QDir().mkpath(path)); };
+}
+// These bytes, then a hole up to a gigabyte: nothing on the disk, all of it to a reader.
+Plant sparse(const QByteArray& start)
+{
+    return [start](const QString& path) {
+        writeFile(path, start);
+        QVERIFY(QFile::resize(path, qint64{1} << 30));
+    };
+}
+Plant vorbisTone(int seconds)
+{
+    return [seconds](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(writeVorbisTone(path, 44100, 2, 44100 * seconds));
+    };
+}
+
+struct Hostile {
+    QString path;
+    Plant plant;
+};
+
+const QByteArray themeIndex = "[Sound Theme]\nName=Default\nDirectories=stereo\n[stereo]\nOutputProfile=stereo\n";
+// The user's bell and the system's, told apart by their rates.
+constexpr int userRate = 8000;
+constexpr int systemRate = 22050;
+const QString userIndex = QStringLiteral("home/sounds/freedesktop/index.theme");
+const QString userBell = QStringLiteral("home/sounds/freedesktop/stereo/bell.wav");
+const QString systemIndex = QStringLiteral("share/sounds/freedesktop/index.theme");
+const QString systemBell = QStringLiteral("share/sounds/freedesktop/stereo/bell.wav");
+
+std::int64_t peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(std::vector<Hostile>)
 
 class SoundTest : public QObject {
     Q_OBJECT
@@ -154,6 +228,93 @@ private slots:
         QCOMPARE(describe(findThemeSound("bell", "ocean", dataDirs), root.path()), found);
     }
 
+    // The user's theme holds something hostile where an index or a bell belongs; the system's
+    // theme has a good bell. Each is passed over, or read no further than a bell needs, quickly
+    // and in little memory, and the next bell is taken. The limits are far above what the
+    // lookup needs (well under a millisecond and a megabyte) and far below what an unbounded
+    // one takes (a stall for good, seconds, or a gigabyte).
+    void hostileFilesArePassedOver_data()
+    {
+        QTest::addColumn<std::vector<Hostile>>("hostile");
+        QTest::addColumn<QString>("bell");
+
+        const Plant userBellFile = contents(wav(userRate, 1, {1, 2, 3, 4}));
+        const auto index = [&](const Plant& plant) {
+            return std::vector<Hostile>{{userIndex, plant}, {userBell, userBellFile}};
+        };
+        const auto bell = [&](const Plant& plant) {
+            return std::vector<Hostile>{{userIndex, contents(themeIndex)}, {userBell, plant}};
+        };
+        const QByteArray longLine = "[Sound Theme]\nName=" + QByteArray(1 << 20, 'x') + "\nDirectories=stereo\n";
+        // 600 KiB of samples in a file under the file's limit: more than a bell decodes to.
+        const std::vector<std::int16_t> tooMany(600 * 512, 1000);
+
+        QTest::newRow("a FIFO index") << index(fifo()) << "system";
+        QTest::newRow("an index linked to /dev/zero") << index(link("/dev/zero")) << "system";
+        QTest::newRow("an index in a loop of links") << index(link("index.theme")) << "system";
+        QTest::newRow("a folder named index.theme") << index(folder()) << "system";
+        QTest::newRow("a line of a megabyte before the directories") << index(contents(longLine)) << "system";
+        QTest::newRow("a sparse gigabyte index, read no further than its start") << index(sparse(themeIndex)) << "user";
+        QTest::newRow("an index linked to a regular file is read")
+            << std::vector<Hostile>{{"home/elsewhere.theme", contents(themeIndex)},
+                                    {userIndex, link("../../elsewhere.theme")},
+                                    {userBell, userBellFile}}
+            << "user";
+        QTest::newRow("a FIFO bell") << bell(fifo()) << "system";
+        QTest::newRow("a bell linked to /dev/zero") << bell(link("/dev/zero")) << "system";
+        QTest::newRow("a bell in a loop of links") << bell(link("bell.wav")) << "system";
+        QTest::newRow("a folder named bell.oga")
+            << std::vector<Hostile>{{userIndex, contents(themeIndex)},
+                                    {"home/sounds/freedesktop/stereo/bell.oga", folder()}}
+            << "system";
+        QTest::newRow("a bell claiming 2e9 Hz and 8 channels")
+            << bell(contents(wav(2'000'000'000, 8, std::vector<std::int16_t>(64, 1)))) << "system";
+        QTest::newRow("a bell claiming 1000 channels")
+            << bell(contents(wav(44100, 1000, std::vector<std::int16_t>(2000, 1)))) << "system";
+        QTest::newRow("a bell claiming 4 GiB of samples, read as far as it goes")
+            << bell(contents(wav(userRate, 1, {1, 2, 3, 4}, 0xFFFF'FFF0U))) << "user";
+        QTest::newRow("a WAV bell of 384 kHz and 8 channels longer than a bell")
+            << bell(contents(wav(384000, 8, tooMany))) << "system";
+        QTest::newRow("a sparse gigabyte bell") << bell(sparse(wav(userRate, 1, {1, 2, 3, 4}))) << "system";
+        QTest::newRow("an Ogg Vorbis bell of ten seconds")
+            << std::vector<Hostile>{{userIndex, contents(themeIndex)},
+                                    {"home/sounds/freedesktop/stereo/bell.oga", vorbisTone(10)}}
+            << "system";
+        QTest::newRow("nothing usable anywhere: the X bell")
+            << std::vector<Hostile>{{userIndex, fifo()}, {systemBell, link("/dev/zero")}} << "none";
+    }
+
+    void hostileFilesArePassedOver()
+    {
+        QFETCH(std::vector<Hostile>, hostile);
+        QFETCH(QString, bell);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        writeFile(root.filePath(systemIndex), themeIndex);
+        writeFile(root.filePath(systemBell), wav(systemRate, 2, {100, -100, 200, -200}));
+        for (const Hostile& planted : hostile) {
+            QFile::remove(root.filePath(planted.path));
+            planted.plant(root.filePath(planted.path));
+        }
+        const QStringList dataDirs{root.filePath("home"), root.filePath("share")};
+
+        const std::int64_t peakBefore = peakResidentKiB();
+        QElapsedTimer took;
+        took.start();
+        const Bell found = findBell("freedesktop", dataDirs);
+        const qint64 milliseconds = took.elapsed();
+        const std::int64_t grewKiB = peakResidentKiB() - peakBefore;
+
+        const auto* sound = std::get_if<DecodedSound>(&found);
+        const QString used = sound == nullptr            ? QStringLiteral("none")
+                             : sound->rate == userRate   ? QStringLiteral("user")
+                             : sound->rate == systemRate ? QStringLiteral("system")
+                                                         : QString::number(sound->rate);
+        QCOMPARE(used, bell);
+        QVERIFY2(milliseconds < 1000, qPrintable(QStringLiteral("took %1 ms").arg(milliseconds)));
+        QVERIFY2(grewKiB < 32 * 1024, qPrintable(QStringLiteral("the peak grew by %1 KiB").arg(grewKiB)));
+    }
+
     void dataDirectories_data()
     {
         QTest::addColumn<QByteArray>("home");
@@ -179,6 +340,46 @@ private slots:
         QCOMPARE(soundDataDirs(home, dataHome, dataDirs), dirs);
     }
 
+    // libpulse writes a cookie into a home that has none; the program gives it one to read
+    // there instead, and only there.
+    void cookieOnlyWhereTheHomeHasNone_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("configHomeSet");
+        QTest::addColumn<bool>("standIn");
+
+        QTest::newRow("a fresh home") << QStringList{} << false << true;
+        QTest::newRow("a fresh home, XDG_CONFIG_HOME elsewhere") << QStringList{} << true << true;
+        QTest::newRow("~/.config/pulse/cookie") << QStringList{"home/.config/pulse/cookie"} << false << false;
+        QTest::newRow("the cookie in XDG_CONFIG_HOME") << QStringList{"config/pulse/cookie"} << true << false;
+        QTest::newRow("the older ~/.pulse-cookie") << QStringList{"home/.pulse-cookie"} << false << false;
+        QTest::newRow("the older ~/.pulse/cookie") << QStringList{"home/.pulse/cookie"} << false << false;
+        QTest::newRow("another program's file in the folder")
+            << QStringList{"home/.config/pulse/client.conf"} << false << true;
+    }
+
+    void cookieOnlyWhereTheHomeHasNone()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, configHomeSet);
+        QFETCH(bool, standIn);
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath("home"));
+        makeTree(root.path(), files);
+        const char* file = cookieStandIn(QFile::encodeName(root.filePath("home")),
+                                         configHomeSet ? QFile::encodeName(root.filePath("config")) : QByteArray());
+        QCOMPARE(file != nullptr, standIn);
+        if (file != nullptr) {
+            // Read, never written, and never the same bytes.
+            QFile first(QString::fromLatin1(file));
+            QFile second(QString::fromLatin1(file));
+            QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+            QCOMPARE_NE(first.read(256), second.read(256));
+        }
+    }
+
+    void cookieNotWithoutAHome() { QCOMPARE(cookieStandIn("", ""), nullptr); }
+
     void decodesWav_data()
     {
         QTest::addColumn<int>("rate");
@@ -197,7 +398,7 @@ private slots:
         QFETCH(std::vector<std::int16_t>, samples);
         QTemporaryDir dir;
         const QString path = dir.filePath("bell.wav");
-        writeFile(path, wav(rate, channels, samples));
+        writeFile(path, wav(static_cast<std::uint32_t>(rate), channels, samples));
         const std::optional<DecodedSound> sound = decodeSound(path);
         QVERIFY(sound.has_value());
         QCOMPARE(sound->rate, rate);

@@ -30,6 +30,7 @@ struct PulseLibrary {
     decltype(&pa_context_new_with_proplist) contextNewWithProplist = nullptr;
     decltype(&pa_context_set_state_callback) contextSetStateCallback = nullptr;
     decltype(&pa_context_connect) contextConnect = nullptr;
+    decltype(&pa_context_load_cookie_from_file) contextLoadCookieFromFile = nullptr;
     decltype(&pa_context_get_state) contextGetState = nullptr;
     decltype(&pa_context_disconnect) contextDisconnect = nullptr;
     decltype(&pa_context_unref) contextUnref = nullptr;

@@ -1,6 +1,9 @@
 #include "sample_player.h"
 
+#include "toolkit/texts.h"
+
 #include <algorithm>
+#include <string>
 
 namespace sayac::qt {
 
@@ -8,7 +11,6 @@ namespace {
 
 // The server keeps one copy under this name; a later run, or another instance, replaces it.
 constexpr const char* sampleName = "sayacomanya-bell";
-constexpr const char* description = "Geri sayım uyarısı";
 
 }  // namespace
 
@@ -24,28 +26,30 @@ private:
 };
 
 std::unique_ptr<SamplePlayer> SamplePlayer::create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
-                                                   std::function<void()> unheard)
+                                                   std::function<void()> unheard, const char* cookieFile)
 {
     std::unique_ptr<PulseLoop> loop = PulseLoop::create(*pulse);
     if (!loop)
         return nullptr;
-    return std::unique_ptr<SamplePlayer>(
-        new SamplePlayer(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard)));
+    return std::make_unique<SamplePlayer>(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard),
+                                          cookieFile);
 }
 
 SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop,
-                           DecodedSound sound, std::function<void()> unheard)
+                           DecodedSound sound, std::function<void()> unheard, const char* cookieFile)
     : pulse_(std::move(pulse)),
       loop_(std::move(loop)),
       sound_(std::move(sound)),
       length_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(sound_.seconds()))),
-      playProperties_(pulse_->proplistNew())
+      playProperties_(pulse_->proplistNew()),
+      cookieFile_(cookieFile)
 {
     QObject::connect(&notices_, &PlayerNotices::unheard, &notices_, std::move(unheard), Qt::QueuedConnection);
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_ROLE, "event");
-    pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_NAME, description);
-    pulse_->proplistSets(playProperties_, PA_PROP_EVENT_DESCRIPTION, description);
+    const std::string description(texts::alertSoundName);
+    pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_NAME, description.c_str());
+    pulse_->proplistSets(playProperties_, PA_PROP_EVENT_DESCRIPTION, description.c_str());
 }
 
 SamplePlayer::~SamplePlayer()
@@ -111,10 +115,11 @@ void SamplePlayer::connect()
         failed();
         return;
     }
+    if (cookieFile_ != nullptr)
+        pulse_->contextLoadCookieFromFile(context_, cookieFile_);
     pulse_->contextSetStateCallback(context_, &SamplePlayer::onContextState, this);
-    // Starting a sound server waits for it, which only a thread of the loop's own may do.
-    const auto flags = loop_->mayWait() ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN;
-    if (pulse_->contextConnect(context_, nullptr, flags, nullptr) < 0)
+    // A countdown starts no sound server of its own: without one, the X bell does.
+    if (pulse_->contextConnect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         failed();
 }
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # Prints what the real program costs on a private X display: wake-ups (context switches of all
 # its threads) and CPU time over a stretch of seconds, idle and with KAOS and DEPREM running,
 # and its memory; then what 1000 presses of a key that no chord uses cost it, with and without
 # --hotkeys (their raw key events wake it for every key). Figures only; nothing here passes or
 # fails.
-#   tests/qt/figures.sh BUILD_DIR [SECONDS]
+#   bench/figures.sh BUILD_DIR [SECONDS]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build=$(realpath "${1:?build directory}")
 seconds=${2:-10}
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
+. scripts/lib/screen.sh
 
 app_pid=""
 other_pid=""
@@ -46,10 +49,12 @@ measure() {  # measure WHAT
 tasks=(/proc/"$app_pid"/task/*)
 echo "threads: ${#tasks[@]}"
 measure "idle, all countdowns stopped"
-xdotool mousemove --window "$wid" 48 32 click 1
-xdotool mousemove --window "$wid" 136 32 click 1
+# shellcheck disable=SC2046  # X and Y
+click_title() { xdotool mousemove --window "$wid" $(middle_of "$@") click 1; }
+click_title "${design_KaosB[@]}"
+click_title "${design_DepremB[@]}"
 measure "KAOS and DEPREM running, monitor on"
-xdotool mousemove --window "$wid" 224 32 click 1
+click_title "${design_DirencB[@]}"
 measure "all three running"
 awk '/^VmRSS|^VmHWM/ {printf "%s %s %s\n", $1, $2, $3}' /proc/"$app_pid"/status
 

@@ -29,9 +29,13 @@ signals:
 // on the caller's thread instead, and the next play connects again.
 class SamplePlayer {
 public:
-    // nullptr when no loop for the connection starts.
+    // nullptr when no loop for the connection starts. Each connection reads its cookie from
+    // cookieFile (pulse_cookie.h), or where libpulse finds it when that is nullptr.
     static std::unique_ptr<SamplePlayer> create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
-                                                std::function<void()> unheard);
+                                                std::function<void()> unheard, const char* cookieFile);
+    // On a loop made by the caller.
+    SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop, DecodedSound sound,
+                 std::function<void()> unheard, const char* cookieFile);
     SamplePlayer(const SamplePlayer&) = delete;
     SamplePlayer& operator=(const SamplePlayer&) = delete;
     SamplePlayer(SamplePlayer&&) = delete;
@@ -46,9 +50,6 @@ public:
 private:
     enum class State { idle, connecting, uploading, ready };
     class LoopLock;
-
-    SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop, DecodedSound sound,
-                 std::function<void()> unheard);
 
     // The rest runs with the loop's lock held, mostly from the loop.
     void playNow();
@@ -72,6 +73,7 @@ private:
     // Lives on the caller's thread, which its unheard() reaches through the event queue.
     PlayerNotices notices_;
     pa_proplist* const playProperties_;
+    const char* const cookieFile_;
 
     State state_ = State::idle;
     std::optional<bool> reached_;

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The real program in odd sessions, on a private X display whose screen xrandr can resize, with
+# openbox: Qt's own switches on the command line, no session bus, the screen shrinking under
+# the window and growing back (also over a fullscreen game), and the X server going away.
+#   tests/qt/session_e2e.sh BUILD_DIR
+# Needs tigervnc-standalone-server openbox x11-utils x11-xserver-utils xdotool wmctrl strace dbus-daemon
+# dbus-bin.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(realpath "${1:?build directory}")
+program="$build/app/qt/sayacomanya"
+
+. scripts/lib/xsession.sh
+. scripts/lib/checks.sh
+
+work=$(mktemp -d /tmp/sayac-sessions.XXXXXX)
+app_pid=""
+bus_pid=""
+game_pid=""
+teardown() {
+    end_processes "$app_pid" "$bus_pid" "$game_pid"
+    stop_xsession
+    rm -rf "$work"
+}
+trap teardown EXIT
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
+SAYAC_RESIZABLE_SCREEN=1 start_xsession 1280x1024x24
+
+wid=""
+start_program() {  # start_program [ENV...] -- [ARGUMENTS...]
+    local environment=()
+    while [ "$1" != -- ]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    env "${environment[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    if ! wid=$(program_window 10 "$app_pid"); then
+        echo "       the window did not map: $(head -c 300 "$work/program.log")" >&2
+        end_processes "$app_pid"
+        app_pid=""
+        return 1
+    fi
+    sleep 0.3  # let the window manager settle it
+}
+# close_program: as the window manager's close button does; the status is in $app_status.
+close_program() {
+    wmctrl -i -c "$wid"
+    app_status=0
+    wait "$app_pid" || app_status=$?
+    app_pid=""
+}
+# The window as the screen shows it: "LEFT TOP RIGHT BOTTOM" of its frame, and the client's size.
+frame() {
+    local x y extents
+    read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                              END {print x, y}')
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left right top bottom <<<"$extents"
+    echo "$((x - left)) $((y - top)) $((x + 274 + right)) $((y + 88 + bottom))"
+}
+client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
+caption() { xprop -id "$wid" _NET_WM_NAME | sed 's/^[^=]*= //'; }
+
+echo "==> sessions: Qt's own switches change nothing"
+start_program -- || exit 1
+plain_place=$(frame)
+close_program
+for switches in "-display :99999" "-platform garbage" "-qwindowtitle EVIL" "-qwindowgeometry 100x50+10+10"; do
+    # shellcheck disable=SC2086  # a switch and its value
+    start_program -- $switches || { fail "$switches: the window shows"; continue; }
+    seen="$(caption) $(client_size) at $(frame)"
+    close_program
+    check "$switches: caption, size and place as without it ($seen), status 0 (got $app_status)" \
+        equals "$seen $app_status" "\"$SAYAC_CAPTION\" 274x88 at $plain_place 0"
+done
+
+echo "==> sessions: no session bus"
+# Every process the program starts shows as an execve in the trace; a dbus-launch on PATH would
+# also leave its mark. The program's own home must stay empty.
+mkdir -p "$work/bin" "$work/fresh-home"
+printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$work/launched" >"$work/bin/dbus-launch"
+chmod +x "$work/bin/dbus-launch"
+env -u DBUS_SESSION_BUS_ADDRESS HOME="$work/fresh-home" PATH="$work/bin:$PATH" \
+    strace -f -qq -e trace=execve -o "$work/execve.log" "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+wid=$(program_window 10) || { echo "the window did not map under strace"; exit 1; }
+sleep 1
+close_program
+started=$(grep -c 'execve(' "$work/execve.log" || true)
+check "it starts no process: one execve, its own (got $started)" equals "$started" 1
+check "no dbus-launch was run" test ! -e "$work/launched"
+check "its home stays empty" equals "$(find "$work/fresh-home" -mindepth 1 | head -3)" ""
+# With a bus, the program still joins it, as accessibility needs.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+bus_pid=$!
+for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+bus=$(head -1 "$work/bus")
+start_program DBUS_SESSION_BUS_ADDRESS="$bus" -- || exit 1
+on_bus() {
+    local name
+    for name in $(DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | tr -d '"'); do
+        DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+            grep -qw "uint32 $app_pid" && return 0
+    done
+    return 1
+}
+check "with a session bus, it is connected to it" on_bus
+close_program
+end_processes "$bus_pid"
+bus_pid=""
+
+echo "==> sessions: the screen shrinks and grows back"
+start_program -- || exit 1
+xdotool windowmove "$wid" 743 300  # its frame's corner: 57 px of the window left on 800x600
+sleep 0.3
+xrandr -s 800x600
+whole() {
+    local left top right bottom
+    read -r left top right bottom < <(frame)
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ]
+}
+for _ in $(seq 20); do whole && break; sleep 0.1; done
+shrunk=$(frame)
+check "on 800x600 the window is whole on screen ($shrunk)" whole
+read -r _ top right _ <<<"$shrunk"
+check "moved just enough: its right edge on the screen's, its top where it was" equals "$right $top" "800 300"
+xrandr -s 1280x1024
+sleep 1
+check "back on 1280x1024 it stays where it is now" equals "$(frame)" "$shrunk"
+close_program
+check "and closes with status 0 (got $app_status)" equals "$app_status" 0
+
+echo "==> sessions: the screen shrinks under the window over a fullscreen game"
+# Over the game the client area is in an unmanaged twin without a title bar: all of it must show.
+start_program -- || exit 1
+xdotool windowmove "$wid" 743 300
+sleep 0.3
+"$build/tests/qt/stand_in_game" >"$work/game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 100); do
+    grep -q '^ready ' "$work/game.log" && break
+    sleep 0.05
+done
+twin=""
+for _ in $(seq 30); do
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true); do
+        xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && twin=$w
+    done
+    [ -n "$twin" ] && break
+    sleep 0.1
+done
+check "the window shows as its twin over the game" test -n "$twin"
+twin_place() { xwininfo -id "$twin" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                          END {print x, y, x + 274, y + 88}'; }
+xrandr -s 800x600
+twin_whole() {
+    local left top right bottom
+    read -r left top right bottom < <(twin_place)
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ]
+}
+for _ in $(seq 20); do twin_whole && break; sleep 0.1; done
+shrunk=$(twin_place)
+check "on 800x600 the twin is whole on screen ($shrunk)" twin_whole
+xrandr -s 1280x1024
+sleep 1
+check "back on 1280x1024 it stays where it is now" equals "$(twin_place)" "$shrunk"
+end_processes "$game_pid"
+sleep 0.5
+close_program
+check "and, the game gone, closes with status 0 (got $app_status)" equals "$app_status" 0
+
+echo "==> sessions: the X server goes away"
+start_program -- || exit 1
+display=$DISPLAY
+kill "$sayac_xvfb_pid"
+app_status=0
+wait "$app_pid" || app_status=$?
+app_pid=""
+said=$(cat "$work/program.log")
+check "it ends with status 12 (got $app_status)" equals "$app_status" 12
+one_line() {
+    equals "$(wc -l <"$work/program.log")" 1 &&
+        contains "$said" "sayacomanya: X ekranı $display gitti (X sunucusu kapandı ya da bağlantı koptu)"
+}
+check "and says so in one line: $said" one_line
+
+finish_checks sessions
