@@ -4,11 +4,14 @@
 # with a beep, come in one catch-up: at most one bell and three repaints, and the counts are
 # what the clock says. Run by scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_*
 # paths set; builds the X watchers of bench/xwatch for itself.
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
 . "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
+. "$here/../../scripts/lib/design.sh"
 exe=$SAYAC_EXE
 probe=$SAYAC_PROBE
 work=$SAYAC_WORK/catch-up
@@ -53,14 +56,17 @@ damage_pid=$!
 until grep -q ready "$work/bells" 2>/dev/null; do sleep 0.05; done
 sleep 0.5
 
-# At 96 DPI: DEPREM's title at (1440, 120) twips is (96, 8) px, KAOS's at (8, 8).
+# click_middle LEFT TOP WIDTH HEIGHT: a click in the middle of that rectangle of the client area
+click_middle() { xdotool mousemove $((origin_x + $1 + $3 / 2)) $((origin_y + $2 + $4 / 2)) click 1; }
+kaos_title=("${design_KaosB[@]}")
+deprem_title=("${design_DepremB[@]}")
 # Each panel starts between the two readings of the clock around its click.
 deprem_clicked=$(now)
-xdotool mousemove $((origin_x + 136)) $((origin_y + 32)) click 1
+click_middle "${deprem_title[@]}"
 deprem_start=$(now)
 sleep 0.3
 kaos_clicked=$(now)
-xdotool mousemove $((origin_x + 48)) $((origin_y + 32)) click 1
+click_middle "${kaos_title[@]}"
 kaos_start=$(now)
 # DEPREM shows 11 when it stops and would tick five times meanwhile: 10, then 9 to 6 with a beep.
 # It comes back half a second after a tick of DEPREM and about 0.2 s after one of KAOS.
@@ -85,8 +91,8 @@ check "the four beeps missed meanwhile ring the bell once ($bells)" equals "$bel
 check "the catch-up repaints at most three times ($flushes)" between "$flushes" 1 3
 
 read_from=$(now)
-deprem_shown=$(label_text 96)
-kaos_shown=$(label_text 8)
+deprem_shown=$(label_text "${design_DepremD[0]}")
+kaos_shown=$(label_text "${design_KaosD[0]}")
 read_to=$(now)
 for panel in "DEPREM $deprem_clicked $deprem_start 39 $deprem_shown" "KAOS $kaos_clicked $kaos_start 44 $kaos_shown"; do
     read -r name clicked start first shown <<<"$panel"
