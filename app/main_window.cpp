@@ -62,10 +62,14 @@ constexpr std::array<ClickWiring, 4> timerHandlers{{
     {design::monitorTimer, &Form1::Esit_Timer},
 }};
 
+CountdownPanel makePanel(const Form1::Controls& controls, const design::PanelDesign& panel, Label& countLabel)
+{
+    return CountdownPanel{controls.label(panel.titleLabel), countLabel, controls.timer(panel.timer), panel.startCount};
+}
+
 CountdownPanel makePanel(const Form1::Controls& controls, const design::PanelDesign& panel)
 {
-    return CountdownPanel{controls.label(panel.titleLabel), controls.label(panel.countLabel),
-                          controls.timer(panel.timer), panel.startCount};
+    return makePanel(controls, panel, controls.label(panel.countLabel));
 }
 
 }  // namespace
@@ -77,10 +81,13 @@ Form1::Form1(Window& window, Host& host)
     : window_(window),
       host_(host),
       controls_(createControls(window)),
-      kaos_(makePanel(controls_, design::kaos)),
-      deprem_(makePanel(controls_, design::deprem)),
+      monitorTimer_(controls_.timer(design::monitorTimer)),
+      kaosCount_(controls_.label(design::kaos.countLabel), monitorTimer_),
+      depremCount_(controls_.label(design::deprem.countLabel), monitorTimer_),
+      kaos_(makePanel(controls_, design::kaos, kaosCount_)),
+      deprem_(makePanel(controls_, design::deprem, depremCount_)),
       direnc_(makePanel(controls_, design::direnc)),
-      monitor_(kaos_, deprem_, controls_.timer(design::monitorTimer), window)
+      monitor_(kaos_, deprem_, monitorTimer_, window)
 {
     wireEvents();
 }
@@ -138,7 +145,12 @@ void Form1::DirencD_Click() { StopCountdown(direnc_); }
 void Form1::KaosT_Timer() { CountdownTick(kaos_, host_); }
 void Form1::DepremT_Timer() { CountdownTick(deprem_, host_); }
 void Form1::DirencT_Timer() { CountdownTick(direnc_, host_); }
-void Form1::Esit_Timer() { monitor_.CheckAlignment(); }
+// Until a count it reads is written again, a check would paint what this one painted.
+void Form1::Esit_Timer()
+{
+    monitor_.CheckAlignment();
+    writeDozing(monitorTimer_, true);
+}
 
 void Form1::Label1_Click()
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The window Form1: builds its eleven controls from the design table, makes the three
-// countdown panels and the alignment monitor of them, and wires the twelve handled events.
+// countdown panels and the alignment monitor of them, and wires the twelve handled events. The
+// monitor's timer dozes from one check to the next write of a count it reads.
 
 #include "app/hotkeys.h"
+#include "app/waking_label.h"
 #include "countdown/alignment_monitor.h"
 #include "countdown/countdown_panel.h"
 #include "toolkit/toolkit.h"
@@ -53,6 +55,9 @@ private:
     Window& window_;
     Host& host_;
     Controls controls_;
+    Timer& monitorTimer_;
+    WakingLabel kaosCount_;
+    WakingLabel depremCount_;
     CountdownPanel kaos_;
     CountdownPanel deprem_;
     CountdownPanel direnc_;

@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 ensure_i386
 # fonts-comic-neue: the stand-in the program draws under Wine, which has no design face.
 # libxrandr2:i386: without it Wine never learns of a change of the screen's size.
+# libx11-dev and libxcb-damage0-dev: the X watchers that count bells and repaints.
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 \
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file fonts-comic-neue \
-    tigervnc-standalone-server libxrandr2:i386
+    tigervnc-standalone-server libxrandr2:i386 libx11-dev libxcb-damage0-dev
 
 work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
 export WINEPREFIX="$work/prefix"
@@ -46,6 +47,7 @@ export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
 export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
+tests/windows/catch_up.sh
 
 echo "==> at 144 DPI"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

@@ -135,16 +135,40 @@ TEST_F(Monitor, TheFirstCheckComesOneIntervalAfterSwitchingOn)
     EXPECT_EQ(desktop.backgroundWrites()[0].colour, colours::lightBlue) << "KAOS 42, DEPREM 39";
 }
 
-TEST_F(Monitor, WritesTheBackgroundOnEveryCheckEvenWhenUnchanged)
+std::vector<Duration> checkTimes(const fake::FakeDesktop& desktop)
+{
+    std::vector<Duration> times;
+    for (const auto& event : desktop.events())
+        if (event.name == "Esit.Timer")
+            times.push_back(event.at);
+    return times;
+}
+
+TEST_F(Monitor, ChecksOnceAfterEachWriteOfACountItReads)
 {
     click("KaosB");
     click("DepremB");
-    at(1s + 50ms);
-    EXPECT_EQ(desktop.backgroundWrites().size(), 10u);
+    at(2s + 500ms);
+    // The ticks at each whole second write both counts; the first check after them paints.
+    EXPECT_EQ(checkTimes(desktop), (std::vector<Duration>{100ms, 1100ms, 2100ms}));
     for (const auto& write : desktop.backgroundWrites()) {
         EXPECT_EQ(write.colour, colours::lightBlue);
         EXPECT_EQ(write.event, "Esit.Timer");
     }
+    EXPECT_TRUE(desktop.timer("Esit").isDozing());
+    EXPECT_TRUE(monitorOn()) << "dozing is no switching off";
+}
+
+TEST_F(Monitor, DirencsTicksDoNotWakeIt)
+{
+    click("KaosB");
+    at(250ms);
+    click("DirencB");
+    at(500ms);
+    click("DepremB");
+    at(4s);
+    // KAOS ticks on whole seconds, DEPREM on half seconds, DİRENÇ a quarter past.
+    EXPECT_EQ(checkTimes(desktop), (std::vector<Duration>{600ms, 1100ms, 1600ms, 2100ms, 2600ms, 3100ms, 3600ms}));
 }
 
 TEST_F(Monitor, ACreditClickInBothKeepsTheMonitorsPhase)
@@ -153,10 +177,8 @@ TEST_F(Monitor, ACreditClickInBothKeepsTheMonitorsPhase)
     click("DepremB");
     at(1s + 530ms);
     click("Label1");
-    at(1s + 599ms);
-    const std::size_t writes = desktop.backgroundWrites().size();
-    at(1s + 600ms);
-    EXPECT_EQ(desktop.backgroundWrites().size(), writes + 1) << "checks stay on the 100 ms grid";
+    at(2s + 100ms);
+    EXPECT_EQ(checkTimes(desktop), (std::vector<Duration>{100ms, 1100ms, 2100ms})) << "checks stay on the 100 ms grid";
 }
 
 // ---- The states of KAOS, DEPREM and the monitor, and what each click does in each
@@ -342,6 +364,84 @@ TEST(MonitorStates, StoppingTheSecondPanelPaintsBlackEvenWhenTheMonitorWasOff)
     desktop.click("KaosD");
     EXPECT_EQ(desktop.window().background(), colours::black);
     EXPECT_EQ(desktop.backgroundWrites().back().event, "KaosD.Click");
+}
+
+}  // namespace
+}  // namespace sayac
+
+namespace sayac {
+namespace {
+
+// ---- Dozing: the background changes at the instants it changed when the monitor checked every 100 ms
+
+struct BackgroundChange {
+    Duration at;
+    Colour colour;
+    friend bool operator==(const BackgroundChange&, const BackgroundChange&) = default;
+    friend void PrintTo(const BackgroundChange& c, std::ostream* out)
+    {
+        *out << std::chrono::duration_cast<std::chrono::milliseconds>(c.at).count() << "ms:"
+             << (c.colour == colours::lightBlue ? "light blue"
+                 : c.colour == colours::black   ? "black"
+                                                : "?");
+    }
+};
+
+std::vector<BackgroundChange> changesOf(const fake::FakeDesktop& desktop)
+{
+    std::vector<BackgroundChange> changes;
+    Colour shown = design::form1.background;
+    for (const auto& write : desktop.backgroundWrites()) {
+        if (write.colour != shown)
+            changes.push_back({write.at, write.colour});
+        shown = write.colour;
+    }
+    return changes;
+}
+
+// The path to each state and each click out of it, with the clicks a gap apart, which sets the
+// phases of the panels and the monitor against each other; then four minutes of counting and
+// two late stops.
+TEST(MonitorDozing, PaintsWhatCheckingEvery100msPaintsAtTheSameInstants)
+{
+    const std::vector<std::vector<std::string>> sameInstantOrders{{}, {"KaosT", "DepremT", "DirencT", "Esit"}};
+    std::size_t checksAwake = 0;
+    std::size_t checksDozing = 0;
+    for (const Transition& t : transitions) {
+        if (!t.to)
+            continue;
+        for (const Duration gap :
+             {Duration{0ms}, Duration{30ms}, Duration{500ms}, Duration{1000ms}, Duration{1370ms}}) {
+            for (const auto& order : sameInstantOrders) {
+                SCOPED_TRACE(::testing::Message()
+                             << rowOf(t.from).name << " + click " << t.click << ", " << gap.count() / 1'000'000
+                             << " ms apart" << (order.empty() ? "" : ", Esit last at one instant"));
+                LoadedWindow awake;
+                LoadedWindow dozing;
+                awake.desktop.keepTimersAwake();
+                std::vector<const char*> clicks = rowOf(t.from).path;
+                clicks.push_back(t.click);
+                for (LoadedWindow* run : {&awake, &dozing}) {
+                    fake::FakeDesktop& d = run->desktop;
+                    d.setSameInstantOrder(order);
+                    for (const char* label : clicks) {
+                        ASSERT_TRUE(d.click(label));
+                        d.advance(gap);
+                    }
+                    d.advance(240s);
+                    for (const char* stop : {"DepremD", "KaosD"}) {
+                        (void)d.click(stop);
+                        d.advance(gap + 250ms);
+                    }
+                }
+                EXPECT_EQ(changesOf(dozing.desktop), changesOf(awake.desktop));
+                EXPECT_EQ(dozing.desktop.window().background(), awake.desktop.window().background());
+                checksAwake += checkTimes(awake.desktop).size();
+                checksDozing += checkTimes(dozing.desktop).size();
+            }
+        }
+    }
+    EXPECT_LT(checksDozing * 5, checksAwake) << "dozing saves most checks";
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ void startBoth(fake::FakeDesktop& d)
     d.advance(150ms);
 }
 
+// The monitor's first check is still to come.
+void startBothUnchecked(fake::FakeDesktop& d)
+{
+    d.click("KaosB");
+    d.click("DepremB");
+}
+
 void clickKaosTitle(fake::FakeDesktop& d) { d.click("KaosB"); }
 // Stops DEPREM and then KAOS, so the second stop runs StopRule with the partner stopped.
 void stopDepremThenKaos(fake::FakeDesktop& d)
@@ -132,9 +139,9 @@ const FaultCase faultCases[] = {
          s.kaosText = "-1";
          s.beeps += 1;
      }},
-    {"check: reading DEPREM's count fails", startBoth, "DepremD", Operation::readText, 0,
+    {"check: reading DEPREM's count fails", startBothUnchecked, "DepremD", Operation::readText, 0,
      [](fake::FakeDesktop& d) { d.advance(100ms); }, "Esit.Timer", [](Snapshot&) {}},
-    {"check: painting fails", startBoth, "Form1", Operation::writeBackground, 0,
+    {"check: painting fails", startBothUnchecked, "Form1", Operation::writeBackground, 0,
      [](fake::FakeDesktop& d) { d.advance(100ms); }, "Esit.Timer", [](Snapshot&) {}},
     {"credit rule: switching the monitor fails", nothing, "Esit", Operation::writeEnabled, 0,
      [](fake::FakeDesktop& d) { d.click("Label1"); }, "Label1.Click",

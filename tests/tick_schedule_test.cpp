@@ -147,5 +147,35 @@ TEST(TickSchedule, ZeroIntervalNeverTicks)
     EXPECT_FALSE(schedule.takeDueTick(t0 + 1s));
 }
 
+TEST(TickSchedule, ADozingScheduleKeepsItsGridAndWaitsForNothing)
+{
+    TickSchedule schedule(100ms);
+    schedule.setDozing(true);
+    EXPECT_FALSE(schedule.dozing()) << "a disabled schedule has nothing to doze through";
+    schedule.enable(t0);
+    schedule.setDozing(true);
+    EXPECT_EQ(schedule.waitUntilNext(t0), std::nullopt);
+    EXPECT_EQ(schedule.nextDue(), t0 + 100ms) << "its ticks still come due, for the backend to pass";
+    schedule.passDozedTicks(t0 + 350ms);
+    EXPECT_EQ(schedule.nextDue(), t0 + 400ms);
+    schedule.setDozing(false);
+    EXPECT_EQ(schedule.waitUntilNext(t0 + 350ms), 50ms);
+    schedule.passDozedTicks(t0 + 1s);
+    EXPECT_EQ(schedule.nextDue(), t0 + 400ms) << "awake, its ticks are delivered, not passed";
+    schedule.setDozing(true);
+    schedule.disable();
+    schedule.enable(t0 + 2s);
+    EXPECT_FALSE(schedule.dozing()) << "disabling wakes it";
+}
+
+TEST(TickSchedule, DozingThroughALongHoldDropsTheBacklogAsDeliveringWould)
+{
+    TickSchedule schedule(100ms);
+    schedule.enable(t0);
+    schedule.setDozing(true);
+    schedule.passDozedTicks(t0 + 40s);  // 400 ticks due at once
+    EXPECT_EQ(schedule.nextDue(), t0 + 40s + 100ms) << "the grid restarts where the thread came free";
+}
+
 }  // namespace
 }  // namespace sayac

@@ -43,6 +43,9 @@ bool readEnabled(const Timer& timer)
 
 void writeEnabled(Timer& timer, bool enabled) { check(timer.setEnabled(enabled), timer.name(), texts::writingEnabled); }
 
+// Dozing is the timer's own way of being enabled, and fails as enabling does.
+void writeDozing(Timer& timer, bool dozing) { check(timer.setDozing(dozing), timer.name(), texts::writingEnabled); }
+
 void writeBackground(Window& window, Colour colour)
 {
     check(window.setBackground(colour), window.name(), texts::writingBackground);

@@ -17,6 +17,7 @@ void writeVisible(Label& label, bool visible);
 
 bool readEnabled(const Timer& timer);
 void writeEnabled(Timer& timer, bool enabled);
+void writeDozing(Timer& timer, bool dozing);
 
 void writeBackground(Window& window, Colour colour);
 NativeHandle readHandle(const Window& window);

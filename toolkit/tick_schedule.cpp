@@ -14,7 +14,11 @@ void TickSchedule::enable(TimePoint now)
     delivered_ = 0;
 }
 
-void TickSchedule::disable() { anchor_.reset(); }
+void TickSchedule::disable()
+{
+    anchor_.reset();
+    dozing_ = false;
+}
 
 std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
 {
@@ -26,7 +30,7 @@ std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
 std::optional<std::chrono::milliseconds> TickSchedule::waitUntilNext(TimePoint now) const
 {
     const auto due = nextDue();
-    if (!due)
+    if (!due || dozing_)
         return std::nullopt;
     return std::max(std::chrono::ceil<std::chrono::milliseconds>(*due - now), std::chrono::milliseconds::zero());
 }
@@ -44,6 +48,12 @@ bool TickSchedule::takeDueTick(TimePoint now)
     }
     ++delivered_;
     return true;
+}
+
+void TickSchedule::passDozedTicks(TimePoint now)
+{
+    while (dozing_ && takeDueTick(now)) {
+    }
 }
 
 }  // namespace sayac

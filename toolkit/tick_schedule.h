@@ -4,8 +4,9 @@
 // whatever the lateness of earlier ticks, so a late delivery never shifts later ones. Ticks
 // missed while the user-interface thread was busy are handed out one by one as soon as it is
 // free; a backlog longer than maxBacklog ticks (the process was stopped or the thread held that
-// long) is dropped and the grid restarts from that moment. Every backend and the test double
-// drive their timers with it.
+// long) is dropped and the grid restarts from that moment. A dozing schedule keeps its grid and
+// its ticks come due as ever, but nothing needs to wake for them: the backend takes them in their
+// turn and runs no handler. Every backend and the test double drive their timers with it.
 
 #include <chrono>
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
 
     // Starts a new grid at now; an already enabled schedule keeps its grid.
     void enable(TimePoint now);
-    // Forgets the grid.
+    // Forgets the grid; a later enable starts awake.
     void disable();
     bool enabled() const { return anchor_.has_value(); }
     std::chrono::milliseconds interval() const { return interval_; }
@@ -33,7 +34,7 @@ public:
     std::optional<TimePoint> nextDue() const;
     // How long a platform timer armed at now waits for the next tick: rounded up, since a wake
     // before the due time would find nothing due, and zero once it is due; nullopt when no tick
-    // is coming.
+    // is coming or the schedule dozes.
     std::optional<std::chrono::milliseconds> waitUntilNext(TimePoint now) const;
 
     // Called when the thread is free at now: true when a tick is due, which it then counts as
@@ -41,10 +42,17 @@ public:
     // now and returns false.
     bool takeDueTick(TimePoint now);
 
+    // While dozing, the ticks taken are passed over: their handler does not run.
+    void setDozing(bool dozing) { dozing_ = dozing && enabled(); }
+    bool dozing() const { return dozing_; }
+    // Passes over the ticks due by now while dozing, as a thread free all along would have.
+    void passDozedTicks(TimePoint now);
+
 private:
     std::chrono::milliseconds interval_;
     std::optional<TimePoint> anchor_;
     std::int64_t delivered_ = 0;
+    bool dozing_ = false;
 };
 
 }  // namespace sayac

@@ -120,6 +120,11 @@ public:
     virtual Status setEnabled(bool enabled) = 0;
     virtual std::chrono::milliseconds interval() const = 0;
     virtual void setTimerHandler(EventHandler handler) = 0;
+    // A dozing timer stays enabled on its grid but runs no handler and wakes nothing: its ticks
+    // pass as if delivered and handled. Woken again, it runs the handler from the first tick of
+    // its grid that comes after the event now running, or after now outside events. Disabling
+    // wakes it; a timer never set dozing is not touched by this.
+    virtual Status setDozing(bool dozing) = 0;
 };
 
 // The one top-level window. It creates and owns its controls.

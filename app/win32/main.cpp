@@ -33,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, PWSTR /*lp
     deliverEvent(
         [&] {
             win32::Win32Window window(hInstance, design::form1, design::programName, clock);
+            window.soundBeepsThrough(host);
             Form1 form(window, host);
             if (!window.load()) {
                 status = window.exitStatus().value_or(0);

@@ -168,9 +168,15 @@ public:
     std::optional<std::string> onEvent(const fake::EventRecord& event)
     {
         std::optional<ModelEvent> expected = std::exchange(pending_, std::nullopt);
-        if (!expected)
-            expected = model_.nextEvent();
         auto seen = [&] { return event.name + " at " + show(event.at); };
+        if (!expected) {
+            // The core's monitor dozes through the checks that would paint what is there already.
+            auto next =
+                nextUnlessDozedThrough([&](const ModelEvent& e) { return e.name == event.name && e.at == event.at; });
+            if (next.error)
+                return next.error;
+            expected = next.event;
+        }
         if (!expected)
             return "core delivered " + seen() + ", model expected no event";
         if (event.name != expected->name || event.at != expected->at)
@@ -188,8 +194,12 @@ public:
     {
         if (pending_)
             return "core did not deliver " + pending_->name;
-        if (auto missed = model_.nextEvent())
-            return "model expected " + missed->name + " at " + show(missed->at) + ", core delivered nothing";
+        auto missed = nextUnlessDozedThrough([](const ModelEvent&) { return false; });
+        if (missed.error)
+            return missed.error;
+        if (missed.event)
+            return "model expected " + missed.event->name + " at " + show(missed.event->at) +
+                   ", core delivered nothing";
         if (desktop_.elapsed() != model_.now())
             return "clock: core " + show(desktop_.elapsed()) + ", model " + show(model_.now());
         if (desktop_.ended())
@@ -218,7 +228,7 @@ public:
                 return what;
         if (auto what = differ("background", "", desktop_.window().background(), model_.background()))
             return what;
-        if (auto what = differ("background writes", "", desktop_.backgroundWrites().size(), model_.backgroundWrites()))
+        if (auto what = differ("background changes", "", backgroundChanges(), model_.backgroundChanges()))
             return what;
         const auto& beeps = desktop_.beeps();
         if (auto what = differ("beeps", "", beeps.size(), model_.beeps().size()))
@@ -235,8 +245,43 @@ public:
     }
 
 private:
+    // The model's next event, passing over its monitor checks that the core may doze through:
+    // those that the core did not deliver (matches tells) and that left the background as it
+    // was. An error when the model's check changed the background.
+    struct Next {
+        std::optional<ModelEvent> event;
+        std::optional<std::string> error;
+    };
+    template <typename Matches>
+    Next nextUnlessDozedThrough(Matches matches)
+    {
+        while (true) {
+            const Colour before = model_.background();
+            std::optional<ModelEvent> next = model_.nextEvent();
+            if (!next || next->name != "Esit.Timer" || matches(*next))
+                return {std::move(next), std::nullopt};
+            if (model_.background() != before)
+                return {std::nullopt, "the core dozed through the check at " + show(next->at) + " that painted " +
+                                          show(model_.background())};
+        }
+    }
+
+    std::size_t backgroundChanges()
+    {
+        const auto& writes = desktop_.backgroundWrites();
+        for (; writesSeen_ < writes.size(); ++writesSeen_) {
+            if (writes[writesSeen_].colour != lastColour_)
+                ++changes_;
+            lastColour_ = writes[writesSeen_].colour;
+        }
+        return changes_;
+    }
+
     fake::FakeDesktop& desktop_;
     ReferenceModel& model_;
+    std::size_t writesSeen_ = 0;
+    std::size_t changes_ = 0;
+    Colour lastColour_ = design::form1.background;
     std::array<fake::FakeLabel*, 7> labels_{};
     std::array<fake::FakeTimer*, 4> timers_{};
     std::optional<ModelEvent> pending_;

@@ -135,6 +135,8 @@ LabelView ReferenceModel::label(LabelId label) const
 
 void ReferenceModel::paint(Colour colour)
 {
+    if (colour != background_)
+        ++backgroundChanges_;
     background_ = colour;
     ++backgroundWrites_;
 }

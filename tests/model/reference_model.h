@@ -84,6 +84,8 @@ public:
     bool timerEnabled(TimerId timer) const { return timers_[index(timer)].enabled; }
     Colour background() const { return background_; }
     std::size_t backgroundWrites() const { return backgroundWrites_; }
+    // Writes that changed the colour.
+    std::size_t backgroundChanges() const { return backgroundChanges_; }
     const std::vector<Beep>& beeps() const { return beeps_; }
     // How often the timer's backlog was dropped and its grid restarted.
     std::int64_t backlogsDropped(TimerId timer) const { return timers_[index(timer)].dropped; }
@@ -135,6 +137,7 @@ private:
     Panel direnc_;
     Colour background_;
     std::size_t backgroundWrites_ = 0;
+    std::size_t backgroundChanges_ = 0;
     std::vector<Beep> beeps_;
 };
 

@@ -6,6 +6,7 @@
 #include "toolkit/fake/fake_desktop.h"
 #include "toolkit/qt/to_qt.h"
 
+#include <QLabel>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -184,6 +185,87 @@ private slots:
         QCOMPARE(depremPaints, 1);
         QVERIFY(windowPaints <= 1);
         QVERIFY(program->errors.empty());
+    }
+
+    // The window's look, label by label, is what a plain QLabel of the same design draws over
+    // the same colour: the drawing a label copies from is no approximation of it.
+    void aLabelLooksAsAPlainLabelDrawsIt_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<bool>("lightBlue");
+
+        QTest::newRow("a count on black") << QByteArray("KaosD") << QByteArray("44") << false << false;
+        QTest::newRow("a count on light blue") << QByteArray("KaosD") << QByteArray("38") << false << true;
+        QTest::newRow("a red count") << QByteArray("KaosD") << QByteArray("9") << true << true;
+        QTest::newRow("a title with its own background")
+            << QByteArray("DirencB") << QByteArray("DİRENÇ") << false << true;
+        QTest::newRow("the credit line") << QByteArray("Label1") << QByteArray("MoRPiXeLaT @ Zümrütkaş") << false
+                                         << false;
+    }
+
+    void aLabelLooksAsAPlainLabelDrawsIt()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, red);
+        QFETCH(bool, lightBlue);
+
+        Label& seam = program->seamLabel(name.constData());
+        QCOMPARE(seam.setText(text.toStdString()), Status::ok);
+        if (red)
+            QCOMPARE(seam.setTextColour(colours::red), Status::ok);
+        const QColor behind = toQColor(lightBlue ? colours::lightBlue : colours::black);
+        // Twice there and back, so that the drawing shown is one kept from before.
+        for (int flip = 0; flip < 4; ++flip) {
+            QCOMPARE(program->window.setBackground((flip % 2 == 1) == lightBlue ? colours::lightBlue : colours::black),
+                     Status::ok);
+            settle();
+        }
+
+        const LabelWidget& label = program->label(name.constData());
+        const QImage shown = program->window.clientArea().grab(label.geometry()).toImage();
+
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setAlignment(label.alignment());
+        plain.setFont(label.font());
+        QPalette colours = label.palette();
+        if (!label.hasOwnBackground())
+            colours.setColor(QPalette::Window, behind);
+        plain.setPalette(colours);
+        plain.setAutoFillBackground(true);
+        plain.setText(label.text());
+        plain.resize(label.size());
+        const QImage expected = plain.grab().toImage().convertToFormat(shown.format());
+
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY(shown == expected);
+    }
+
+    // The background flips every second at the band's edge: each label is drawn once on each
+    // colour, and copied from then on until its text changes.
+    void flipsCopyWhatWasDrawn()
+    {
+        const LabelWidget& count = program->label("KaosD");
+        const LabelWidget& credit = program->label("Label1");
+        const int countBefore = count.textDrawings();
+        const int creditBefore = credit.textDrawings();
+        for (int flip = 0; flip < 10; ++flip) {
+            QCOMPARE(program->window.setBackground(flip % 2 ? colours::black : colours::lightBlue), Status::ok);
+            settle();
+        }
+        QVERIFY(!log->regionOf(&count).isEmpty());
+        // Already drawn on black before.
+        QCOMPARE(count.textDrawings() - countBefore, 1);
+        QCOMPARE(credit.textDrawings() - creditBefore, 1);
+        QCOMPARE(program->seamLabel("KaosD").setText("43"), Status::ok);
+        settle();
+        QCOMPARE(program->window.setBackground(colours::lightBlue), Status::ok);
+        settle();
+        QCOMPARE(count.textDrawings() - countBefore, 3);  // a new text is drawn again on each colour
+        QCOMPARE(credit.textDrawings() - creditBefore, 1);
     }
 
 private:

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace sayac;
@@ -158,6 +160,52 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(ticks, 1);
         QVERIFY(!timer->armed());
+    }
+
+    // A dozing timer has nothing armed; woken outside a delivery, its next tick is the first of
+    // its grid after now, as if it had handled the ones it dozed through.
+    void aDozingTimerWakesNothingAndResumesOnItsGrid()
+    {
+        QCOMPARE(timer->setEnabled(true), Status::ok);
+        QCOMPARE(timer->setDozing(true), Status::ok);
+        QVERIFY(!timer->armed());
+        QCOMPARE(timer->enabled(), std::optional<bool>(true));
+        clock.advance(350ms);
+        QTest::qWait(150);
+        QCOMPARE(ticks, 0);
+        QCOMPARE(timer->setDozing(false), Status::ok);
+        QVERIFY(timer->armed());
+        QTest::qWait(150);
+        QCOMPARE(ticks, 0);  // the grid's ticks at 100, 200 and 300 ms went by
+        clock.advance(50ms);
+        QTRY_COMPARE(ticks, 1);
+        QCOMPARE(timer->setEnabled(false), Status::ok);
+        QVERIFY(!timer->dozing());
+    }
+
+    // Woken by another timer's tick in a late wake's catch-up, it runs the ticks of its grid that
+    // fall after that tick in their turn, and passes those before it.
+    void wokenDuringACatchUpItsLaterTicksComeInTheirTurn()
+    {
+        QtTimer panel(TimerDesign{"KaosT", 1000ms, false}, *queue);
+        std::vector<std::string> order;
+        panel.setTimerHandler([&] {
+            order.emplace_back("KaosT");
+            (void)timer->setDozing(false);
+        });
+        timer->setTimerHandler([&] {
+            order.emplace_back("Esit");
+            (void)timer->setDozing(true);
+        });
+        QCOMPARE(timer->setEnabled(true), Status::ok);
+        QCOMPARE(panel.setEnabled(true), Status::ok);
+        QCOMPARE(timer->setDozing(true), Status::ok);
+        clock.advance(1250ms);  // Esit's ticks at 100 to 1200 ms due, KaosT's at 1000 ms
+        QTRY_COMPARE(order.size(), std::size_t(2));
+        QCOMPARE(order, (std::vector<std::string>{"KaosT", "Esit"}));
+        QVERIFY(timer->dozing());
+        QVERIFY(!timer->armed());
+        QVERIFY(panel.armed());
     }
 
 private:

@@ -655,13 +655,14 @@ void theTimerIsSetOnlyWhenItLeavesTheGrid()
     if (!window)
         return;
     ManualClock clock;
-    sayac::win32::Win32Timer timer(window.get(), 7, {"Esit", 100ms, false}, clock);
+    sayac::win32::TickQueue queue(clock);
+    sayac::win32::Win32Timer timer(window.get(), 7, {"Esit", 100ms, false}, queue);
     expect(timer.settings() == 0 && timer.armedDelay() == 0ms, "a timer made off sets nothing");
     expect(timer.setEnabled(true) == sayac::Status::ok && timer.armedDelay() == 100ms && timer.settings() == 1,
            "enabling sets it to repeat with the interval");
     for (const Step& step : steps) {
         clock.set(step.at);
-        const bool tick = timer.takeDueTick();
+        const bool tick = timer.takeDueTick(clock.now());
         expect(timer.keepOnGrid() == sayac::Status::ok, std::string("kept on the grid: ") + step.what);
         expect(tick == step.tick, std::string("a tick: ") + step.what);
         expect(timer.armedDelay() == step.armed && timer.settings() == step.settings,
@@ -671,9 +672,64 @@ void theTimerIsSetOnlyWhenItLeavesTheGrid()
     const int settings = timer.settings();
     expect(timer.setEnabled(true) == sayac::Status::ok && timer.settings() == settings,
            "enabling a running timer leaves the platform timer alone");
+    expect(timer.setDozing(true) == sayac::Status::ok && timer.armedDelay() == 0ms, "dozing kills it");
+    expect(timer.enabled() == true, "and leaves it enabled");
+    clock.set(1'480'000us);
+    expect(timer.setDozing(false) == sayac::Status::ok && timer.armedDelay() == 20ms,
+           "woken, it is set for the next tick of its grid, the dozed ones passed");
     expect(timer.setEnabled(false) == sayac::Status::ok && timer.armedDelay() == 0ms, "disabling kills it");
     MSG pending;
     while (::PeekMessageW(&pending, window.get(), WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+}
+
+// The process stopped for ten seconds: the first WM_TIMER after it delivers every tick due by
+// then, earliest first, beeps once and sets each timer for its next tick.
+void aLateWakeCatchesUpInOneGo()
+{
+    using namespace std::chrono_literals;
+    const sayac::WindowDesign design{"TickForm", "tick test", 4110, 1320, sayac::Colour{0x000000}, 0, 0, "Kapat"};
+    ManualClock clock;
+    sayac::win32::Win32Host host;
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), design, "SayacBackendTest", clock);
+    window.soundBeepsThrough(host);
+    sayac::Timer* often = window.addTimer({"Esit", 100ms, false});
+    sayac::Timer* seldom = window.addTimer({"KaosT", 1000ms, false});
+    expect(often && seldom, "a window with two timers");
+    if (!often || !seldom)
+        return;
+    std::vector<std::string> ticks;
+    often->setTimerHandler([&] { ticks.emplace_back("Esit"); });
+    seldom->setTimerHandler([&] {
+        ticks.emplace_back("KaosT");
+        host.SystemBeep();
+    });
+    expect(often->setEnabled(true) == sayac::Status::ok && seldom->setEnabled(true) == sayac::Status::ok, "both run");
+    expect(often->setDozing(true) == sayac::Status::ok, "the often one dozes");
+    clock.set(10'050'000us);
+    const HWND form = reinterpret_cast<HWND>(*window.handle());
+    ::SendMessageW(form, WM_TIMER, 2, 0);
+    expect(ticks == std::vector<std::string>(10, "KaosT"), "ten ticks of the seldom one, none of the dozing one");
+    expect(host.beepsSounded() == 1, "one beep for ten ticks: " + std::to_string(host.beepsSounded()));
+    const auto* seldomTimer = static_cast<const sayac::win32::Win32Timer*>(seldom);
+    expect(seldomTimer->armedDelay() == 950ms, "set for its next tick at 11 s");
+    ticks.clear();
+    ::SendMessageW(form, WM_TIMER, 2, 0);
+    expect(ticks.empty() && host.beepsSounded() == 1, "a second WM_TIMER finds nothing due");
+    // Woken during a catch-up, a dozing timer's ticks after the waking one come in their turn.
+    seldom->setTimerHandler([&] {
+        ticks.emplace_back("KaosT");
+        (void)often->setDozing(false);
+    });
+    often->setTimerHandler([&] {
+        ticks.emplace_back("Esit");
+        (void)often->setDozing(true);
+    });
+    clock.set(11'250'000us);
+    ::SendMessageW(form, WM_TIMER, 1, 0);
+    expect(ticks == std::vector<std::string>{"KaosT", "Esit"}, "KaosT at 11 s, then Esit at 11.1 s");
+    MSG pending;
+    while (::PeekMessageW(&pending, form, WM_TIMER, WM_TIMER, PM_REMOVE)) {
     }
 }
 
@@ -697,5 +753,6 @@ int main()
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
+    aLateWakeCatchesUpInOneGo();
     return sayac::test::finish("backend");
 }

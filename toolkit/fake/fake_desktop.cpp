@@ -76,6 +76,18 @@ Status FakeTimer::setEnabled(bool enabled)
     return Status::ok;
 }
 
+Status FakeTimer::setDozing(bool dozing)
+{
+    if (desktop_.timersKeptAwake())
+        return Status::ok;
+    // Ticks due by now were all taken unless a tick is being delivered, whose later ones must
+    // wait for their turn.
+    if (!dozing && !desktop_.deliveringTicks())
+        schedule_.passDozedTicks(desktop_.now());
+    schedule_.setDozing(dozing);
+    return Status::ok;
+}
+
 // ---- FakeWindow
 
 Status FakeWindow::setBackground(Colour colour)
@@ -243,14 +255,17 @@ FakeTimer* FakeDesktop::nextDueTimer(TimePoint until)
 
 void FakeDesktop::deliverDueTicks(TimePoint until)
 {
+    deliveringTicks_ = true;
     while (!ended()) {
         FakeTimer* timer = nextDueTimer(until);
         if (!timer)
             break;
         now_ = std::max(now_, *timer->schedule().nextDue());
-        if (timer->schedule().takeDueTick(now_))
+        const bool dozing = timer->schedule().dozing();
+        if (timer->schedule().takeDueTick(now_) && !dozing)
             dispatch(std::string(timer->name()) + ".Timer", timer->tickHandler());
     }
+    deliveringTicks_ = false;
     now_ = std::max(now_, until);
 }
 

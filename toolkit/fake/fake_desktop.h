@@ -74,8 +74,10 @@ public:
     Status setEnabled(bool enabled) override;
     std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
+    Status setDozing(bool dozing) override;
 
     bool isEnabled() const { return schedule_.enabled(); }
+    bool isDozing() const { return schedule_.dozing(); }
     bool hasTimerHandler() const { return static_cast<bool>(tick_); }
     TickSchedule& schedule() { return schedule_; }
     const EventHandler& tickHandler() const { return tick_; }
@@ -192,6 +194,11 @@ public:
     // Ticks that fall on the same instant are delivered in this order of timer names (the rest
     // after them, in creation order).
     void setSameInstantOrder(std::vector<std::string> timerNames);
+    // Timers ignore being set dozing, so every tick runs its handler: how the program ran before
+    // its timers could doze.
+    void keepTimersAwake() { keepTimersAwake_ = true; }
+    bool timersKeptAwake() const { return keepTimersAwake_; }
+    bool deliveringTicks() const { return deliveringTicks_; }
     // Called after every delivered event.
     void setEventObserver(std::function<void(const EventRecord&)> observer);
 
@@ -246,6 +253,8 @@ private:
     std::vector<FailureRule> failures_;
     bool setWindowPosFails_ = false;
     bool keepTextReads_ = false;
+    bool keepTimersAwake_ = false;
+    bool deliveringTicks_ = false;
 
     std::vector<BeepRecord> beeps_;
     std::vector<BackgroundRecord> backgroundWrites_;

@@ -1,9 +1,15 @@
 #include "label_widget.h"
 
+#include "client_area.h"
 #include "font_choice.h"
 #include "to_qt.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace sayac::qt {
 
@@ -37,6 +43,57 @@ void LabelWidget::setTextColour(const QColor& colour)
 }
 
 QColor LabelWidget::textColour() const { return palette().color(QPalette::WindowText); }
+
+QColor LabelWidget::colourBehind() const
+{
+    if (hasOwnBackground())
+        return palette().color(QPalette::Window);
+    const auto* area = qobject_cast<const ClientArea*>(parentWidget());
+    return area ? area->background() : palette().color(QPalette::Window);
+}
+
+const QPixmap& LabelWidget::drawingOn(const QColor& behind)
+{
+    Look look{text(), textColour(), size(), devicePixelRatioF()};
+    if (look != look_) {
+        drawings_.clear();
+        look_ = std::move(look);
+    }
+    const auto found =
+        std::find_if(drawings_.begin(), drawings_.end(), [&](const Drawing& d) { return d.behind == behind; });
+    if (found != drawings_.end())
+        return found->pixels;
+
+    QPixmap pixels(size() * look_.pixelRatio);
+    pixels.setDevicePixelRatio(look_.pixelRatio);
+    pixels.fill(behind);
+    {
+        // As QLabel draws plain text.
+        QPainter painter(&pixels);
+        painter.setFont(font());
+        drawFrame(&painter);
+        const auto align = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()).toInt());
+        style()->drawItemText(&painter, contentsRect(), align, palette(), isEnabled(), text(), foregroundRole());
+    }
+    ++textDrawings_;
+    return drawings_.emplace_back(Drawing{behind, std::move(pixels)}).pixels;
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event)
+{
+    const QPixmap& drawing = drawingOn(colourBehind());
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, drawing, QRectF(area.topLeft() * look_.pixelRatio, area.size() * look_.pixelRatio));
+}
+
+void LabelWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::StyleChange || event->type() == QEvent::EnabledChange)
+        drawings_.clear();
+    QLabel::changeEvent(event);
+}
 
 void LabelWidget::mousePressEvent(QMouseEvent* event)
 {

@@ -26,14 +26,17 @@ void TickQueue::deliverDue()
     // One reading of the clock: the catch-up ends with the ticks due when it began, so clicks
     // wait for no more than that.
     const auto now = clock_.now();
+    delivering_ = true;
     while (!gate_.ended()) {
         QtTimer* timer = nextDue(now);
         if (!timer)
             break;
+        const bool dozing = timer->schedule_.dozing();
         // False when the backlog was dropped; the timer's next tick is then in the future.
-        if (timer->schedule_.takeDueTick(now))
+        if (timer->schedule_.takeDueTick(now) && !dozing)
             gate_.deliver(timer->tick_);
     }
+    delivering_ = false;
     // A handler may have disabled timers, enabled others or ended the program.
     for (QtTimer* timer : timers_)
         if (timer->schedule_.enabled())
@@ -70,6 +73,22 @@ Status QtTimer::setEnabled(bool enabled)
     return Status::ok;
 }
 
+Status QtTimer::setDozing(bool dozing)
+{
+    if (dozing == schedule_.dozing())
+        return Status::ok;
+    const auto now = queue_.clock().now();
+    // Outside a delivery the ticks due by now have passed while it dozed; during one, those due
+    // after the tick being delivered still come in their turn.
+    if (!dozing && !queue_.delivering())
+        schedule_.passDozedTicks(now);
+    schedule_.setDozing(dozing);
+    // A delivery arms every timer when it is over.
+    if (!queue_.delivering())
+        keepOnGrid(now);
+    return Status::ok;
+}
+
 void QtTimer::woke(TickSchedule::TimePoint now)
 {
     if (!wakeFor_)
@@ -92,7 +111,7 @@ void QtTimer::woke(TickSchedule::TimePoint now)
 
 void QtTimer::keepOnGrid(TickSchedule::TimePoint now)
 {
-    if (queue_.gate().ended()) {
+    if (queue_.gate().ended() || schedule_.dozing()) {
         wake_.stop();
         wakeFor_.reset();
         return;

@@ -31,6 +31,8 @@ public:
 
     const Clock& clock() const { return clock_; }
     EventGate& gate() const { return gate_; }
+    // Whether deliverDue is running: it arms every timer once it has delivered.
+    bool delivering() const { return delivering_; }
 
 private:
     QtTimer* nextDue(TickSchedule::TimePoint now) const;
@@ -38,6 +40,7 @@ private:
     const Clock& clock_;
     EventGate& gate_;
     std::vector<QtTimer*> timers_;
+    bool delivering_ = false;
 };
 
 // The seam's timer. Its ticks follow the tick schedule's grid: one precise repeating QTimer,
@@ -45,7 +48,8 @@ private:
 // with the event loop costs more than the tick it wakes for, so the wake is re-registered only
 // when it has left the schedule's grid: when a wake came an interval or more late (Qt then
 // restarts its grid from that moment), the schedule dropped a backlog, or the clock disagrees.
-// A late wake never shifts the later ticks; a disabled timer has nothing armed.
+// A late wake never shifts the later ticks; a disabled or dozing timer has nothing armed, and
+// the ticks a dozing one lets pass are taken in their turn by whichever wake comes next.
 class QtTimer final : public Timer {
 public:
     // One of the queue's timers; the queue outlives it.
@@ -61,9 +65,11 @@ public:
     Status setEnabled(bool enabled) override;
     std::chrono::milliseconds interval() const override { return schedule_.interval(); }
     void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
+    Status setDozing(bool dozing) override;
 
     // Whether a wake-up is armed.
     bool armed() const { return wake_.isActive(); }
+    bool dozing() const { return schedule_.dozing(); }
     // How often the wake has been registered with the event loop since the timer was made.
     std::int64_t registrations() const { return registrations_; }
 

@@ -55,7 +55,8 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
       largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
-      smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON))
+      smallIcon_(loadIcon(instance, SM_CXSMICON, SM_CYSMICON)),
+      tickQueue_(clock)
 {
     if (!backgroundBrush_ || !registerClass(instance, className_.c_str(), &Win32Window::windowProc))
         throw creationFailure(design.name);
@@ -128,7 +129,7 @@ Label* Win32Window::addLabel(const LabelDesign& design)
 Timer* Win32Window::addTimer(const TimerDesign& design)
 {
     const UINT_PTR id = firstTimerId + timers_.size();
-    return timers_.emplace_back(std::make_unique<Win32Timer>(window_.get(), id, design, clock_)).get();
+    return timers_.emplace_back(std::make_unique<Win32Timer>(window_.get(), id, design, tickQueue_)).get();
 }
 
 bool Win32Window::addHotkey(const Chord& chord, Label& first, Label& second)
@@ -176,14 +177,16 @@ void Win32Window::dispatch(const EventHandler& handler)
     dispatching_ = true;
     deliverEvent(handler, [this](const RuntimeError& error) { endProgram(error); });
     dispatching_ = false;
-    if (backgroundChanged_)
+    if (backgroundChanged_ && !catchingUp_)
         paintBackground();
 }
 
 void Win32Window::endProgram(const RuntimeError& error)
 {
     exitStatus_ = error.number();
-    // The report waits for the user: the window shows what the event had done by then.
+    // The report waits for the user: the window shows and sounds what the event had done by then.
+    if (beeps_)
+        beeps_->soundHeldBeep();
     if (backgroundChanged_)
         paintBackground();
     // The message box runs a message loop of its own: nothing may tick meanwhile.
@@ -329,19 +332,26 @@ void Win32Window::onTimer(UINT_PTR id)
     const auto found = std::find_if(timers_.begin(), timers_.end(), [id](const auto& t) { return t->id() == id; });
     if (found == timers_.end())
         return;
-    Win32Timer& timer = **found;
     if (exitStatus_) {
-        timer.halt();
+        (*found)->halt();
         return;
     }
-    const bool due = timer.takeDueTick();
-    // Before the handler, so that the time it takes does not move the platform timer's phase.
-    if (timer.keepOnGrid() == Status::failed) {
-        endProgram(stepFailure(timer.name(), texts::writingEnabled));
-        return;
+    Win32Timer* failed = nullptr;
+    {
+        std::optional<Win32Host::BeepHold> oneBeep;
+        if (beeps_)
+            oneBeep.emplace(*beeps_);
+        catchingUp_ = true;
+        failed = tickQueue_.deliverDue([this](const EventHandler& handler) {
+            dispatch(handler);
+            return !exitStatus_;
+        });
+        catchingUp_ = false;
     }
-    if (due)
-        dispatch(timer.tickHandler());
+    if (backgroundChanged_ && !exitStatus_)
+        paintBackground();
+    if (failed)
+        endProgram(stepFailure(failed->name(), texts::writingEnabled));
 }
 
 void Win32Window::onDpiChanged(int dpi, const RECT& suggested)

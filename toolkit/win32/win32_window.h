@@ -14,6 +14,7 @@
 #include "hotkey.h"
 #include "toolkit/toolkit.h"
 #include "topmost_guard.h"
+#include "win32_host.h"
 #include "win32_label.h"
 #include "win32_timer.h"
 
@@ -55,6 +56,8 @@ public:
     int run();
     // Set once a run-time error has ended the program.
     std::optional<int> exitStatus() const { return exitStatus_; }
+    // The beeps of the ticks one WM_TIMER delivers sound as one through host.
+    void soundBeepsThrough(Win32Host& host) { beeps_ = &host; }
 
 private:
     static constexpr int firstLabelId = 100;
@@ -104,11 +107,15 @@ private:
     UniqueIcon smallIcon_;
     EventHandler load_;
     std::optional<int> exitStatus_;
-    // An event is running, and the background it set is still to be painted.
+    // An event or a catch-up of ticks is running, and the background it set is still to be
+    // painted.
     bool dispatching_ = false;
+    bool catchingUp_ = false;
     bool backgroundChanged_ = false;
     std::vector<std::unique_ptr<Win32Label>> labels_;
+    TickQueue tickQueue_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
+    Win32Host* beeps_ = nullptr;
     // Given back on WM_DESTROY, while the window still exists, as is the hold's timer.
     std::vector<Hotkey> hotkeys_;
     std::optional<HeldHotkeys> heldHotkeys_;
