@@ -12,6 +12,7 @@ program="$build/app/qt/sayacomanya"
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
+. scripts/lib/design.sh
 
 work=$(mktemp -d /tmp/sayac-sessions.XXXXXX)
 app_pid=""

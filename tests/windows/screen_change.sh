@@ -8,6 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
 . "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
+. "$here/../../scripts/lib/design.sh"
 
 app_pid=""
 trap 'end_processes "$app_pid"' EXIT
