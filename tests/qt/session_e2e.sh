@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program in odd sessions, on a private X display whose screen xrandr can resize, with
 # openbox: Qt's own switches on the command line, no session bus, the screen shrinking under
 # the window and growing back (also over a fullscreen game), and the X server going away.
@@ -61,7 +62,7 @@ frame() {
                                               END {print x, y}')
     extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r left right top bottom <<<"$extents"
-    echo "$((x - left)) $((y - top)) $((x + 274 + right)) $((y + 88 + bottom))"
+    echo "$((x - left)) $((y - top)) $((x + design_client[0] + right)) $((y + design_client[1] + bottom))"
 }
 client_size() { xwininfo -id "$wid" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
 caption() { xprop -id "$wid" _NET_WM_NAME | sed 's/^[^=]*= //'; }
@@ -76,7 +77,7 @@ for switches in "-display :99999" "-platform garbage" "-qwindowtitle EVIL" "-qwi
     seen="$(caption) $(client_size) at $(frame)"
     close_program
     check "$switches: caption, size and place as without it ($seen), status 0 (got $app_status)" \
-        equals "$seen $app_status" "\"$SAYAC_CAPTION\" 274x88 at $plain_place 0"
+        equals "$seen $app_status" "\"$design_caption\" ${design_client[0]}x${design_client[1]} at $plain_place 0"
 done
 
 echo "==> sessions: no session bus"
@@ -150,15 +151,15 @@ for _ in $(seq 100); do
 done
 twin=""
 for _ in $(seq 30); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name "^${SAYAC_CAPTION}\$" 2>/dev/null || true); do
+    for w in $(xdotool search --all --onlyvisible --pid "$app_pid" --name "^${design_caption}\$" 2>/dev/null || true); do
         xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && twin=$w
     done
     [ -n "$twin" ] && break
     sleep 0.1
 done
 check "the window shows as its twin over the game" test -n "$twin"
-twin_place() { xwininfo -id "$twin" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-                                          END {print x, y, x + 274, y + 88}'; }
+twin_place() { xwininfo -id "$twin" | awk -v w="${design_client[0]}" -v h="${design_client[1]}" \
+    '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y, x + w, y + h}'; }
 xrandr -s 800x600
 twin_whole() {
     local left top right bottom
