@@ -9,9 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" \
-    dpkg-dev file desktop-file-utils lintian \
-    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
@@ -22,7 +20,7 @@ echo "==> linux: the widget tests again, with AddressSanitizer and UndefinedBeha
 cmake --workflow --preset linux-asan
 
 echo "==> linux: install and package"
-stage=$(mktemp -d /tmp/sayac-install.XXXXXX)
+stage=$(mktemp -d -t sayac-install.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
 expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
@@ -45,7 +43,10 @@ dpkg-deb -x "$deb" "$stage/deb"
 cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
 # lintian finds nothing, down to its hints (info).
 lint_status=0
-lint=$(lintian --fail-on error,warning,info "$deb" 2>&1) || lint_status=$?
+# Its own HOME and TMPDIR: it leaves an mldbm-elf-* folder in TMPDIR per run.
+mkdir -p "$stage/lintian-home" "$stage/lintian-tmp"
+lint=$(HOME="$stage/lintian-home" TMPDIR="$stage/lintian-tmp" lintian --fail-on error,warning,info "$deb" 2>&1) ||
+    lint_status=$?
 if [ "$lint_status" -ne 0 ]; then
     echo "lintian finds fault with $deb:"
     grep -v '^running with root privileges' <<<"$lint"

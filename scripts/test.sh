@@ -3,7 +3,10 @@
 # the core (plain and sanitized), the Linux program and the Windows program under Wine, the
 # release packages (the Debian package installed into a fresh Debian root, the Windows zip),
 # and that both programs build byte for byte the same from two checkouts.
-# Installs what is missing from Debian's packages.
+# Installs what every stage needs from Debian's packages first, in one go (see
+# scripts/lib/packages.sh). Writes nothing outside the checkout but what it installs and the
+# fresh root's cache: it checks at the end that its temporary folder is empty and that the HOME
+# and the temporary directory it was started with hold nothing new.
 #   SAYAC_SCREENSHOTS=DIR  the end-to-end suites keep the screenshots of the main states in DIR
 #                          (relative to the top of the tree), under the names docs/screenshots/
 #                          uses: linux-start.png, linux-running.png, linux-stopped.png (the client
@@ -14,13 +17,70 @@
 #                          refreshes the README's pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+started=$SECONDS
 
+# What the run leaves behind is looked for in these two, among the paths that were not there
+# before (other programs may write there too while it runs: what they make and remove again
+# within a few seconds is not counted, nor other checkouts' test folders, sayac-*).
+home=$HOME
+outer_tmp=${TMPDIR:-/tmp}
+listing() {
+    {
+        find "$home" -xdev -maxdepth 4 \( -path "$PWD" -o -path "$PWD/*" \) -prune -o -print 2>/dev/null || true
+        find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( -path "$run_tmp" -o -name 'sayac-*' \) -prune -o \
+            -print 2>/dev/null || true
+    } | sort
+}
+run_tmp=$(mktemp -d -t sayac-test.XXXXXX)
+before=$(mktemp -t sayac-test-before.XXXXXX)
+listing >"$before"
+trap 'rm -rf "$run_tmp" "$before"' EXIT
+# Every stage's temporary files, Wine's and lintian's included, go to the run's own folder.
+export TMPDIR="$run_tmp"
+
+ensure_packages "${SAYAC_ICON_TEST_PACKAGES[@]}" "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_CORE_TEST_PACKAGES[@]}" \
+    "${SAYAC_TIDY_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_WINDOWS_TEST_PACKAGES[@]}" \
+    "${SAYAC_ZIP_TEST_PACKAGES[@]}" "${SAYAC_FRESH_ROOT_PACKAGES[@]}"
+
+tests/scripts/install_plan_test.sh
 scripts/check-icon.sh
 scripts/test-core.sh
 scripts/test-linux.sh
 scripts/test-windows.sh
 scripts/package.sh
 tests/package/windows_zip.sh build/windows/SaYaCoMaNYa_*-win32.zip build/windows
-tests/package/fresh_root.sh build/linux/sayacomanya_*.deb
+skipped=""
+if [ "$(sayac_root_way)" = none ]; then
+    skipped="the fresh-root stage (tests/package/fresh_root.sh), which needs root or sudo"
+    echo "==> skipped: $skipped"
+else
+    tests/package/fresh_root.sh build/linux/sayacomanya_*.deb
+fi
 scripts/check-reproducible.sh
-echo "==> all tests passed"
+
+echo "==> nothing left outside the checkout"
+left=$(find "$run_tmp" -mindepth 1 -maxdepth 3)
+if [ -n "$left" ]; then
+    echo "scripts/test.sh: the tests left these in their temporary folder:" >&2
+    echo "$left" >&2
+    exit 1
+fi
+# Twice, a few seconds apart: what another program makes and removes meanwhile is not ours.
+new_paths() { comm -13 "$before" <(listing); }
+first=$(new_paths)
+if [ -n "$first" ]; then
+    sleep 3
+    left=$(comm -12 <(echo "$first") <(new_paths))
+    if [ -n "$left" ]; then
+        echo "scripts/test.sh: these appeared in $home or $outer_tmp during the run:" >&2
+        echo "$left" >&2
+        exit 1
+    fi
+fi
+echo "  ok   nothing new in $home or $outer_tmp, and the tests' temporary folder is empty"
+if [ -n "$skipped" ]; then
+    echo "==> all tests passed but $skipped, in $((SECONDS - started)) s"
+else
+    echo "==> all tests passed in $((SECONDS - started)) s"
+fi

@@ -4,8 +4,8 @@
 #   start_xsession [WIDTHxHEIGHTxDEPTH [WM]]  starts both, exports DISPLAY; WM is openbox,
 #                                            fluxbox, icewm, metacity, marco or xfwm4
 #   stop_xsession                            ends what start_xsession started
-# The window managers other than openbox keep their configuration in $HOME: the caller gives
-# them a temporary one. Each is set up to cover none of the screen, so the work area is the whole
+# The window managers keep their configuration and logs in $HOME (openbox its log in
+# ~/.cache/openbox): the caller gives them a temporary HOME and TMPDIR before it starts one. Each is set up to cover none of the screen, so the work area is the whole
 # screen on all of them: fluxbox's toolbar would take 20 px and icewm's taskbar 26 px at the
 # bottom (a work area of 1280x780 or 1280x774 on 1280x800), so both are off.
 # Xvfb picks its display number itself (-displayfd) and holds it by its lock, so sessions that
@@ -17,7 +17,7 @@ sayac_bus_pid=""
 
 start_xsession() {
     local geometry="${1:-1280x800x24}" number
-    number=$(mktemp /tmp/sayac-display.XXXXXX)
+    number=$(mktemp -t sayac-display.XXXXXX)
     Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     sayac_xvfb_pid=$!
     for _ in $(seq 100); do
@@ -87,7 +87,7 @@ sayac_start_wm() {
         xfwm4)
             # Its settings come from xfconfd, which the session bus starts on demand.
             local address bus
-            address=$(mktemp /tmp/sayac-bus.XXXXXX)
+            address=$(mktemp -t sayac-bus.XXXXXX)
             dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
             sayac_bus_pid=$!
             for _ in $(seq 50); do [ -s "$address" ] && break; sleep 0.1; done
