@@ -28,8 +28,8 @@ outer_tmp=${TMPDIR:-/tmp}
 listing() {
     {
         find "$home" -xdev -maxdepth 4 \( -path "$PWD" -o -path "$PWD/*" \) -prune -o -print 2>/dev/null || true
-        find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( -path "$run_tmp" -o -name 'sayac-*' \) -prune -o \
-            -print 2>/dev/null || true
+        find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( -path "$run_tmp" -o -name 'sayac-*' -o -path "$PWD" \) \
+            -prune -o -print 2>/dev/null || true
     } | sort
 }
 run_tmp=$(mktemp -d -t sayac-test.XXXXXX)
