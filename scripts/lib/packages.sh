@@ -128,7 +128,8 @@ ensure_packages() {
     echo "==> installing ${#missing[@]} packages from Debian${i386:+ (and enabling its i386 architecture)}${way:+ through sudo}; apt's output goes to $log"
     local status=0
     {
-        echo "==> $(date -u '+%F %T') $(sayac_script_name): ${missing[*]}"
+        echo "==> $(date -u '+%F %T') $(sayac_script_name)"
+        echo "sayacomanya installs: ${missing[*]}"
         # sudo keeps none of the caller's environment: env inside it sets the frontend.
         if [ -n "$i386" ]; then $way dpkg --add-architecture i386; fi &&
             $way apt-get update -q &&
