@@ -16,7 +16,7 @@ for preset in ci asan; do
     cmake --workflow --preset "$preset"
 done
 
-# What the README's benchmark commands run: the scenario printer and the core's benchmark, debug
+# What docs/DEVELOPING.md's benchmark commands run: the scenario printer and the core's benchmark, debug
 # like the rest of `dev`; built alone, without the tests that ci already ran.
 echo "==> core: the benchmarks (dev)"
 cmake --preset dev >/dev/null

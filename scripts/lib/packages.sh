@@ -43,7 +43,8 @@ SAYAC_CORE_TEST_PACKAGES=(clang-format)
 SAYAC_TIDY_PACKAGES=(clang-tidy python3)
 # shellcheck disable=SC2034
 SAYAC_LINUX_TEST_PACKAGES=("${SAYAC_QT_PACKAGES[@]}" "${SAYAC_PACKAGING_PACKAGES[@]}" desktop-file-utils lintian
-    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3)
+    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+    fontconfig)
 # shellcheck disable=SC2034
 SAYAC_WINDOWS_TEST_PACKAGES=("${SAYAC_MINGW_PACKAGES[@]}" "${SAYAC_WINE_PACKAGES[@]}"
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file)
@@ -125,7 +126,7 @@ ensure_packages() {
 
     local log=build/packages.log
     mkdir -p build
-    echo "==> installing ${#missing[@]} packages from Debian${i386:+ (and enabling its i386 architecture)}${way:+ through sudo}; apt's output goes to $log"
+    echo "==> installing ${#missing[@]} packages from Debian with what they need${i386:+ (and enabling its i386 architecture)}${way:+ through sudo}; apt's output goes to $log"
     local status=0
     {
         echo "==> $(date -u '+%F %T') $(sayac_script_name)"

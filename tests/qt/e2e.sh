@@ -5,7 +5,8 @@
 #   tests/qt/e2e.sh BUILD_DIR
 # With SAYAC_SCREENSHOTS=DIR it keeps linux-start.png, linux-running.png and linux-stopped.png
 # there (see scripts/test.sh).
-# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3.
+# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+# fontconfig.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
