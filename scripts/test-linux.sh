@@ -11,6 +11,12 @@ cd "$(dirname "$0")/.."
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
+work=$(mktemp -d -t sayac-linux.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# Qt makes TMPDIR/runtime-$USER for a program started without one.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset linux
@@ -20,8 +26,8 @@ echo "==> linux: the widget tests again, with AddressSanitizer and UndefinedBeha
 cmake --workflow --preset linux-asan
 
 echo "==> linux: install and package"
-stage=$(mktemp -d -t sayac-install.XXXXXX)
-trap 'rm -rf "$stage"' EXIT
+stage="$work/install"
+mkdir "$stage"
 DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
 expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
     usr/share/doc/sayacomanya/copyright usr/share/doc/sayacomanya/changelog.gz)

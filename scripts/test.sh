@@ -60,24 +60,26 @@ fi
 scripts/check-reproducible.sh
 
 echo "==> nothing left outside the checkout"
+leftovers=0
 left=$(find "$run_tmp" -mindepth 1 -maxdepth 3)
 if [ -n "$left" ]; then
-    echo "scripts/test.sh: the tests left these in their temporary folder:" >&2
+    echo "  FAIL the tests left these in their temporary folder:" >&2
     echo "$left" >&2
-    exit 1
+    leftovers=1
 fi
 # Twice, a few seconds apart: what another program makes and removes meanwhile is not ours.
 new_paths() { comm -13 "$before" <(listing); }
-first=$(new_paths)
-if [ -n "$first" ]; then
+left=$(new_paths)
+if [ -n "$left" ]; then
     sleep 3
-    left=$(comm -12 <(echo "$first") <(new_paths))
-    if [ -n "$left" ]; then
-        echo "scripts/test.sh: these appeared in $home or $outer_tmp during the run:" >&2
-        echo "$left" >&2
-        exit 1
-    fi
+    left=$(comm -12 <(echo "$left") <(new_paths))
 fi
+if [ -n "$left" ]; then
+    echo "  FAIL these appeared in $home or $outer_tmp during the run:" >&2
+    echo "$left" >&2
+    leftovers=1
+fi
+[ "$leftovers" -eq 0 ] || exit 1
 echo "  ok   nothing new in $home or $outer_tmp, and the tests' temporary folder is empty"
 if [ -n "$skipped" ]; then
     echo "==> all tests passed but $skipped, in $((SECONDS - started)) s"
