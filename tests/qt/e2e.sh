@@ -620,8 +620,9 @@ fresh_home() {  # fresh_home DIR [CONFIG_DIR]
     mkdir -p "$config/pulse"
     cp "$HOME/.config/pulse/cookie" "$config/pulse/cookie"
 }
-# With a stale system font cache, fontconfig writes its own in ~/.cache for any program that
-# draws text: that is the machine's state, not the program's doing, and is left out then.
+# With a stale system font cache, fontconfig writes its own in ~/.cache (or XDG_CACHE_HOME) for
+# any program that draws text: that is the machine's state, not the program's doing, and is left
+# out then.
 font_cache_stale=""
 probe_home="$work/home-fontconfig"
 mkdir -p "$probe_home"
@@ -632,7 +633,8 @@ if HOME="$probe_home" fc-list >/dev/null 2>&1 && [ -e "$probe_home/.cache/fontco
 fi
 home_listing() {
     (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort |
-        if [ -n "$font_cache_stale" ]; then grep -Ev '^\./\.cache( |/fontconfig)'; else cat; fi | tr '\n' ' ')
+        if [ -n "$font_cache_stale" ]; then grep -Ev '^\./(\.cache |(\.cache/)?fontconfig( |/))' || true; else cat; fi |
+        tr '\n' ' ')
 }
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
 # silence, and the peak amplitude, in that part of a recording.
