@@ -13,9 +13,12 @@ ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "
 
 work=$(mktemp -d -t sayac-linux.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-# Qt makes TMPDIR/runtime-$USER for a program started without one.
-export XDG_RUNTIME_DIR="$work/runtime"
+# The widget tests draw text: where the system's font cache is stale fontconfig writes its own
+# in their HOME, and Qt makes TMPDIR/runtime-$USER for a program started without a runtime folder.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
