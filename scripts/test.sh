@@ -5,8 +5,10 @@
 # and that both programs build byte for byte the same from two checkouts.
 # Installs what every stage needs from Debian's packages first, in one go (see
 # scripts/lib/packages.sh). Writes nothing outside the checkout but what it installs and the
-# fresh root's cache: it checks at the end that its temporary folder is empty and that the HOME
-# and the temporary directory it was started with hold nothing new.
+# fresh root's cache: it checks at the end that its temporary folder is empty, and lists what is
+# new in the HOME and the temporary directory it was started with.
+#   SAYAC_STRICT_LEFTOVERS=1   fails on anything new there too (for a machine that runs nothing
+#                              else meanwhile, as CI's)
 #   SAYAC_SCREENSHOTS=DIR  the end-to-end suites keep the screenshots of the main states in DIR
 #                          (relative to the top of the tree), under the names docs/screenshots/
 #                          uses: linux-start.png, linux-running.png, linux-stopped.png (the client
@@ -22,13 +24,15 @@ started=$SECONDS
 
 # What the run leaves behind is looked for in these two, among the paths that were not there
 # before (other programs may write there too while it runs: what they make and remove again
-# within a few seconds is not counted, nor other checkouts' test folders, sayac-*).
+# within a few seconds is not counted, nor, unless strict, other checkouts' test folders, sayac-*).
 home=$HOME
 outer_tmp=${TMPDIR:-/tmp}
+others=(-name 'sayac-*' -o)
+if [ -n "${SAYAC_STRICT_LEFTOVERS:-}" ]; then others=(); fi
 listing() {
     {
         find "$home" -xdev -maxdepth 4 \( -path "$PWD" -o -path "$PWD/*" \) -prune -o -print 2>/dev/null || true
-        find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( -path "$run_tmp" -o -name 'sayac-*' -o -path "$PWD" \) \
+        find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( "${others[@]}" -path "$run_tmp" -o -path "$PWD" \) \
             -prune -o -print 2>/dev/null || true
     } | sort
 }
@@ -66,6 +70,8 @@ if [ -n "$left" ]; then
     echo "  FAIL the tests left these in their temporary folder:" >&2
     echo "$left" >&2
     leftovers=1
+else
+    echo "  ok   the tests' temporary folder is empty"
 fi
 # Twice, a few seconds apart: what another program makes and removes meanwhile is not ours.
 new_paths() { comm -13 "$before" <(listing); }
@@ -74,13 +80,18 @@ if [ -n "$left" ]; then
     sleep 3
     left=$(comm -12 <(echo "$left") <(new_paths))
 fi
-if [ -n "$left" ]; then
+if [ -z "$left" ]; then
+    echo "  ok   nothing new in $home or $outer_tmp"
+elif [ -n "${SAYAC_STRICT_LEFTOVERS:-}" ]; then
     echo "  FAIL these appeared in $home or $outer_tmp during the run:" >&2
     echo "$left" >&2
     leftovers=1
+else
+    echo "  note: these appeared in $home or $outer_tmp during the run, made by the tests or by other" \
+        "programs (SAYAC_STRICT_LEFTOVERS=1, on a machine that runs nothing else, fails on them):"
+    while read -r path; do echo "    $path"; done <<<"$left"
 fi
 [ "$leftovers" -eq 0 ] || exit 1
-echo "  ok   nothing new in $home or $outer_tmp, and the tests' temporary folder is empty"
 if [ -n "$skipped" ]; then
     echo "==> all tests passed but $skipped, in $((SECONDS - started)) s"
 else
