@@ -32,8 +32,9 @@ if [ -n "${SAYAC_STRICT_LEFTOVERS:-}" ]; then others=(); fi
 listing() {
     {
         find "$home" -xdev -maxdepth 4 \( -path "$PWD" -o -path "$PWD/*" \) -prune -o -print 2>/dev/null || true
+        # The X servers' socket folder, which every X server makes where it is missing, is no leftover.
         find "$outer_tmp" -xdev -mindepth 1 -maxdepth 2 \( "${others[@]}" -path "$run_tmp" -o -path "$PWD" \) \
-            -prune -o -print 2>/dev/null || true
+            -prune -o ! -path /tmp/.X11-unix -print 2>/dev/null || true
     } | sort
 }
 run_tmp=$(mktemp -d -t sayac-test.XXXXXX)
