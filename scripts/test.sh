@@ -47,6 +47,9 @@ export TMPDIR="$run_tmp"
 ensure_packages "${SAYAC_ICON_TEST_PACKAGES[@]}" "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_CORE_TEST_PACKAGES[@]}" \
     "${SAYAC_TIDY_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_WINDOWS_TEST_PACKAGES[@]}" \
     "${SAYAC_ZIP_TEST_PACKAGES[@]}" "${SAYAC_FRESH_ROOT_PACKAGES[@]}"
+# The fresh-root stage needs root: sudo asks for its password now rather than halfway through.
+root_way=$(sayac_root_way)
+if [ "$root_way" = sudo ] && ! sudo -v; then root_way=none; fi
 
 tests/scripts/install_plan_test.sh
 scripts/check-icon.sh
@@ -56,8 +59,8 @@ scripts/test-windows.sh
 scripts/package.sh
 tests/package/windows_zip.sh build/windows/SaYaCoMaNYa_*-win32.zip build/windows
 skipped=""
-if [ "$(sayac_root_way)" = none ]; then
-    skipped="the fresh-root stage (tests/package/fresh_root.sh), which needs root or sudo"
+if [ "$root_way" = none ]; then
+    skipped="the fresh-root stage (tests/package/fresh_root.sh), which needs root or sudo, and neither was there"
     echo "==> skipped: $skipped"
 else
     tests/package/fresh_root.sh build/linux/sayacomanya_*.deb
