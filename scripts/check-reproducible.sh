@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/checks.sh
 
-work=$(mktemp -d /tmp/sayac-reproducible.XXXXXX)
+work=$(mktemp -d -t sayac-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 binaries=(build/linux/app/qt/sayacomanya build/windows/app/win32/SaYaCoMaNYa_v1.0.exe)
 build_programs() {

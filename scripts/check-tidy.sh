@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-ensure_packages clang-tidy python3
+ensure_packages "${SAYAC_TIDY_PACKAGES[@]}"
 
 platform=${1:?usage: scripts/check-tidy.sh linux|windows}
 build=build/$platform
@@ -42,7 +42,7 @@ esac
 
 # The test twins compile the same files again with a failing label: clang-tidy would read each
 # file once per command, so it gets the shipped program's alone.
-db=$(mktemp -d /tmp/sayac-tidy.XXXXXX)
+db=$(mktemp -d -t sayac-tidy.XXXXXX)
 trap 'rm -rf "$db"' EXIT
 python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'EOF'
 import json

@@ -35,7 +35,7 @@ main() {
         *) echo "usage: scripts/package.sh [linux|windows|both]" >&2; exit 2 ;;
     esac
     wanted=("${SAYAC_BUILD_PACKAGES[@]}")
-    if [ "$which" != windows ]; then wanted+=("${SAYAC_QT_PACKAGES[@]}" dpkg-dev file); fi
+    if [ "$which" != windows ]; then wanted+=("${SAYAC_QT_PACKAGES[@]}" "${SAYAC_PACKAGING_PACKAGES[@]}"); fi
     if [ "$which" != linux ]; then wanted+=("${SAYAC_MINGW_PACKAGES[@]}"); fi
     ensure_packages "${wanted[@]}"
 

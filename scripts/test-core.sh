@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" clang-format
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_CORE_TEST_PACKAGES[@]}"
 
 echo "==> the C++ sources follow .clang-format"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -16,7 +16,7 @@ for preset in ci asan; do
     cmake --workflow --preset "$preset"
 done
 
-# What the README's benchmark commands run: the scenario printer and the core's benchmark, debug
+# What docs/DEVELOPING.md's benchmark commands run: the scenario printer and the core's benchmark, debug
 # like the rest of `dev`; built alone, without the tests that ci already ran.
 echo "==> core: the benchmarks (dev)"
 cmake --preset dev >/dev/null

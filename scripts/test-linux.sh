@@ -10,10 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" \
-    dpkg-dev file desktop-file-utils lintian \
-    xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3 \
-    tigervnc-standalone-server x11-xserver-utils wmctrl strace dbus-daemon dbus-bin
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
+
+work=$(mktemp -d -t sayac-linux.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# The widget tests draw text: where the system's font cache is stale fontconfig writes its own
+# in their HOME, and Qt makes TMPDIR/runtime-$USER for a program started without a runtime folder.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
 echo "==> linux: build and unit tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
@@ -24,8 +30,8 @@ echo "==> linux: the widget tests again, with AddressSanitizer and UndefinedBeha
 cmake --workflow --preset linux-asan
 
 echo "==> linux: install and package"
-stage=$(mktemp -d /tmp/sayac-install.XXXXXX)
-trap 'rm -rf "$stage"' EXIT
+stage="$work/install"
+mkdir "$stage"
 DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
 expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
     usr/share/doc/sayacomanya/copyright usr/share/doc/sayacomanya/changelog.gz)
@@ -47,7 +53,10 @@ dpkg-deb -x "$deb" "$stage/deb"
 cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
 # lintian finds nothing, down to its hints (info).
 lint_status=0
-lint=$(lintian --fail-on error,warning,info "$deb" 2>&1) || lint_status=$?
+# Its own HOME and TMPDIR: it leaves an mldbm-elf-* folder in TMPDIR per run.
+mkdir -p "$stage/lintian-home" "$stage/lintian-tmp"
+lint=$(HOME="$stage/lintian-home" TMPDIR="$stage/lintian-tmp" lintian --fail-on error,warning,info "$deb" 2>&1) ||
+    lint_status=$?
 if [ "$lint_status" -ne 0 ]; then
     echo "lintian finds fault with $deb:"
     grep -v '^running with root privileges' <<<"$lint"

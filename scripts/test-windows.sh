@@ -9,15 +9,14 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 
-ensure_i386
-# fonts-comic-neue: the stand-in the program draws under Wine, which has no design face.
-# libxrandr2:i386: without it Wine never learns of a change of the screen's size.
-# libx11-dev and libxcb-damage0-dev: the X watchers that count bells and repaints.
-ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 \
-    xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file fonts-comic-neue \
-    tigervnc-standalone-server libxrandr2:i386 libx11-dev libxcb-damage0-dev
+ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_WINDOWS_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
-work=$(mktemp -d /tmp/sayac-windows.XXXXXX)
+work=$(mktemp -d -t sayac-windows.XXXXXX)
+# The X session, the window manager and the prefix's set-up (its menu entries in ~/.local and
+# ~/.config, the server's lock folder in TMPDIR) keep to $work.
+export HOME="$work/home" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -4,8 +4,9 @@
 #   start_xsession [WIDTHxHEIGHTxDEPTH [WM]]  starts both, exports DISPLAY; WM is openbox,
 #                                            fluxbox, icewm, metacity, marco or xfwm4
 #   stop_xsession                            ends what start_xsession started
-# The window managers other than openbox keep their configuration in $HOME: the caller gives
-# them a temporary one. Each is set up to cover none of the screen, so the work area is the whole
+# The window managers keep their configuration and logs in $HOME (openbox its log in
+# ~/.cache/openbox): the caller gives them a temporary HOME and TMPDIR before it starts one.
+# Each is set up to cover none of the screen, so the work area is the whole
 # screen on all of them: fluxbox's toolbar would take 20 px and icewm's taskbar 26 px at the
 # bottom (a work area of 1280x780 or 1280x774 on 1280x800), so both are off.
 # With SAYAC_RESIZABLE_SCREEN set, the X server is Xvnc, whose screen xrandr can resize
@@ -19,7 +20,7 @@ sayac_bus_pid=""
 
 start_xsession() {
     local geometry="${1:-1280x800x24}" number
-    number=$(mktemp /tmp/sayac-display.XXXXXX)
+    number=$(mktemp -t sayac-display.XXXXXX)
     if [ -n "${SAYAC_RESIZABLE_SCREEN:-}" ]; then
         # Xvfb keeps the one size it starts with; Xvnc takes every size xrandr asks for.
         Xvnc -displayfd 3 -geometry "${geometry%x*}" -depth "${geometry##*x}" -SecurityTypes None -rfbport -1 \
@@ -95,7 +96,7 @@ sayac_start_wm() {
         xfwm4)
             # Its settings come from xfconfd, which the session bus starts on demand.
             local address bus
-            address=$(mktemp /tmp/sayac-bus.XXXXXX)
+            address=$(mktemp -t sayac-bus.XXXXXX)
             dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
             sayac_bus_pid=$!
             for _ in $(seq 50); do [ -s "$address" ] && break; sleep 0.1; done

@@ -5,9 +5,10 @@
 # program there on a private X display and reads its window; then purges the package and
 # checks that none of its files is left.
 #   tests/package/fresh_root.sh DEB
-# Needs root (debootstrap, chroot, mount) and installs what it needs. The minimal root is made
-# once and kept in /var/cache/sayacomanya/ under a key of this machine's id, the mirror, the
-# suite and the variant: a copy made on another machine has another key and is never used.
+# Needs root (debootstrap, chroot, mount): a user runs it through sudo, all of it. Installs what
+# it needs. The minimal root is made once and kept in /var/cache/sayacomanya/ under a key of this
+# machine's id, the mirror, the suite and the variant: a copy made on another machine has another
+# key and is never used.
 # With SAYAC_SCREENSHOTS=DIR it keeps the window as fresh-root.png there.
 # shellcheck disable=SC2016  # apt's and dpkg's formats are in single quotes on purpose
 set -euo pipefail
@@ -17,7 +18,6 @@ deb=$(realpath "${1:?usage: tests/package/fresh_root.sh DEB}")
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
-. scripts/lib/design.sh
 
 suite=bookworm
 variant=minbase
@@ -36,10 +36,28 @@ debian_mirror() {
         awk -v suite="$suite" '$1 == "Debian" && $2 == suite { print $3; exit }'
 }
 
+# What tells this machine from others: systemd's or D-Bus's machine id; where neither exists (a
+# minimal root), the host name and an id made once and kept beside the cache.
+machine_id() {
+    local file
+    for file in /etc/machine-id /var/lib/dbus/machine-id; do
+        if [ -s "$file" ]; then
+            cat "$file"
+            return
+        fi
+    done
+    file="$cache_dir/machine-id"
+    if [ ! -s "$file" ]; then
+        mkdir -p "$cache_dir"
+        od -An -tx1 -N16 /dev/urandom | tr -d ' \n' >"$file"
+    fi
+    echo "$(cat /proc/sys/kernel/hostname) $(cat "$file")"
+}
+
 # Where the cache for this machine, mirror, suite and variant lies.
 cache_file() {
     local key
-    key=$(printf '%s\n' "$(cat /etc/machine-id)" "$1" "$suite" "$variant" "$(dpkg --print-architecture)" |
+    key=$(printf '%s\n' "$(machine_id)" "$1" "$suite" "$variant" "$(dpkg --print-architecture)" |
         sha256sum | cut -c1-16)
     echo "$cache_dir/$suite-$variant-$key.tar.zst"
 }
@@ -166,6 +184,11 @@ run_program() {
     import -window root "$work/root.png"
     convert "$work/root.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/window.png"
     keep_screenshot "$work/window.png" fresh-root.png
+    # Run through sudo, the picture goes to its caller.
+    if [ -n "${SAYAC_SCREENSHOTS:-}" ] && [ -n "${SUDO_UID:-}" ]; then
+        # shellcheck disable=SC2153  # sudo sets SUDO_GID beside SUDO_UID
+        chown "$SUDO_UID:$SUDO_GID" "$SAYAC_SCREENSHOTS/fresh-root.png"
+    fi
     titles=$(read_titles)
     check "its window shows the titles KAOS, DEPREM and DİRENÇ (read '$titles')" \
         matches "$titles" 'KAOS.*DEPREM.*D.REN'
@@ -192,17 +215,31 @@ purge_package() {
 main() {
     local mirror started
     started=$(date +%s)
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "tests/package/fresh_root.sh: needs root for debootstrap, chroot and mount" >&2
+    case $(sayac_root_way) in
+    sudo)
+        echo "==> fresh root: through sudo (debootstrap, chroot and mount need root)"
+        exec sudo env TMPDIR="${TMPDIR:-/tmp}" ${SAYAC_SCREENSHOTS:+SAYAC_SCREENSHOTS="$SAYAC_SCREENSHOTS"} \
+            "$PWD/tests/package/fresh_root.sh" "$deb"
+        ;;
+    none)
+        echo "tests/package/fresh_root.sh: needs root for debootstrap, chroot and mount, and sudo is missing;" \
+            "run it as root: tests/package/fresh_root.sh $deb" >&2
         exit 1
-    fi
-    ensure_packages debootstrap debian-archive-keyring zstd dpkg-dev \
-        xvfb openbox x11-utils xdotool imagemagick tesseract-ocr
+        ;;
+    esac
+    ensure_packages "${SAYAC_FRESH_ROOT_PACKAGES[@]}"
+    # The design's figures are built only once this is root: a user's run goes through sudo above.
+    # shellcheck source=scripts/lib/design.sh
+    . scripts/lib/design.sh
     mirror=$(debian_mirror)
     mirror=${mirror:-http://deb.debian.org/debian/}
-    work=$(mktemp -d /tmp/sayac-fresh-root.XXXXXX)
+    work=$(mktemp -d -t sayac-fresh-root.XXXXXX)
     trap teardown EXIT
     trap "exit 130" INT TERM HUP
+    # The X session and its window manager keep to $work.
+    export HOME="$work/home" TMPDIR="$work/tmp"
+    mkdir -p "$HOME" "$TMPDIR"
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
     echo "==> fresh root: $suite $variant from $mirror"
     unpack_root "$mirror"

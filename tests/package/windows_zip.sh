@@ -9,11 +9,11 @@ zip=$(realpath "${1:?usage: tests/package/windows_zip.sh ZIP BUILD_DIR}")
 build=$(realpath "${2:?build directory}")
 . scripts/lib/packages.sh
 . scripts/lib/checks.sh
-ensure_packages unzip
+ensure_packages "${SAYAC_ZIP_TEST_PACKAGES[@]}"
 
 exe_name=$(basename "$build"/app/win32/*.exe)
 folder=$(basename "$zip" .zip)
-work=$(mktemp -d /tmp/sayac-zip.XXXXXX)
+work=$(mktemp -d -t sayac-zip.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 echo "==> windows zip: $(basename "$zip")"

@@ -6,7 +6,8 @@
 #   tests/qt/e2e.sh BUILD_DIR
 # With SAYAC_SCREENSHOTS=DIR it keeps linux-start.png, linux-running.png and linux-stopped.png
 # there (see scripts/test.sh).
-# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3.
+# Needs xvfb openbox x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
+# fontconfig.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
@@ -23,8 +24,12 @@ grabber_tool="$build/tests/qt/keyboard_grabber"
 . scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
 
-work=$(mktemp -d /tmp/sayac-e2e.XXXXXX)
+work=$(mktemp -d -t sayac-e2e.XXXXXX)
 pids=()
+# Everything of the run, the X session and the window manager included, keeps to $work.
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" TMPDIR="$work/tmp"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME" "$TMPDIR"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
 teardown() {
     end_processes "${pids[@]}" "$sayac_pulse_pid"
@@ -52,8 +57,6 @@ done
 
 # ---- the session: X, window manager, sound server
 start_xsession 1280x800x24
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 start_sound_server e2e "$work/pulse.log" || exit 1
 
 # ---- helpers
@@ -640,7 +643,22 @@ fresh_home() {  # fresh_home DIR [CONFIG_DIR]
         cp "$HOME/.config/pulse/cookie" "$2/pulse/cookie"
     fi
 }
-home_listing() { (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort | tr '\n' ' '); }
+# With a stale system font cache, fontconfig writes its own in ~/.cache (or XDG_CACHE_HOME) for
+# any program that draws text: that is the machine's state, not the program's doing, and is left
+# out then.
+font_cache_stale=""
+probe_home="$work/home-fontconfig"
+mkdir -p "$probe_home"
+if HOME="$probe_home" fc-list >/dev/null 2>&1 && [ -e "$probe_home/.cache/fontconfig" ]; then
+    font_cache_stale=1
+    echo "  note: the system's font cache is stale (fontconfig writes ~/.cache/fontconfig for any" \
+        "program; 'fc-cache -s' as root refreshes it); the checks of what is stored leave that out"
+fi
+home_listing() {
+    (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort |
+        if [ -n "$font_cache_stale" ]; then grep -Ev '^\./(\.cache |(\.cache/)?fontconfig( |/))' || true; else cat; fi |
+        tr '\n' ' ')
+}
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
 # silence, and the peak amplitude, in that part of a recording.
 onsets() {

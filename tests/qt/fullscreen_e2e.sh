@@ -23,7 +23,7 @@ game_tool="$build/tests/qt/stand_in_game"
 . scripts/lib/checks.sh
 . scripts/lib/design.sh
 
-work=$(mktemp -d /tmp/sayac-fullscreen.XXXXXX)
+work=$(mktemp -d -t sayac-fullscreen.XXXXXX)
 runs=()
 trap 'end_processes "${runs[@]}"; [ -n "${SAYAC_KEEP:-}" ] || rm -rf "$work"' EXIT
 
@@ -277,8 +277,9 @@ demands_no_attention() {
 run_wm() {
     set +e  # verify fails as a check does, and the run goes on
     wm=$1 dir="$work/$1" results="$work/$1.results"
-    mkdir -p "$dir/home" && mkdir -m 700 "$dir/runtime"
-    export HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime"
+    mkdir -p "$dir/home" "$dir/tmp" && mkdir -m 700 "$dir/runtime"
+    export HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" TMPDIR="$dir/tmp"
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
     pids=()
     trap 'end_processes "${pids[@]}"; stop_xsession' EXIT
     start_xsession 1280x800x24 "$wm" || exit 1

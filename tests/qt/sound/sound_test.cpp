@@ -24,6 +24,9 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace sayac::qt;
 
@@ -42,6 +45,33 @@ void makeTree(const QString& root, const QStringList& files)
             file.write(entry.mid(equals + 1).replace(QStringLiteral("\\n"), QStringLiteral("\n")).toUtf8());
     }
 }
+
+// Environment variables for one test, put back as they were when it ends: a HOME left pointing
+// into a removed folder is made again by whatever writes there later (fontconfig at exit).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+        }
+    }
+
+    void set(const char* name, const QByteArray& value)
+    {
+        saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value);
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
 
 QString describe(const SoundLookup& found, const QString& root)
 {
@@ -454,10 +484,11 @@ private slots:
         makeTree(root.path(), {freedesktop, "share/sounds/freedesktop/stereo/bell.wav"});
         writeFile(root.filePath("share/sounds/freedesktop/stereo/bell.wav"), wav(44100, 2, {1000, -1000, 2000, -2000}));
         QDir().mkpath(root.filePath("home"));
-        qputenv("HOME", QFile::encodeName(root.filePath("home")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("share")));
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(root.filePath("no-server")));
+        ScopedEnvironment environment;
+        environment.set("HOME", QFile::encodeName(root.filePath("home")));
+        environment.set("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
+        environment.set("XDG_DATA_DIRS", QFile::encodeName(root.filePath("share")));
+        environment.set("PULSE_SERVER", "unix:" + QFile::encodeName(root.filePath("no-server")));
 
         AlertSound sound;
         QVERIFY(!sound.hasSoundServer().has_value());
