@@ -122,14 +122,15 @@ start_program -- || exit 1
 xdotool windowmove "$wid" 743 300  # its frame's corner: 57 px of the window left on 800x600
 sleep 0.3
 xrandr -s 800x600
-whole() {
+# on_small_screen PLACE: whether all of what PLACE prints (LEFT TOP RIGHT BOTTOM) lies on 800x600.
+on_small_screen() {
     local left top right bottom
-    read -r left top right bottom < <(frame)
+    read -r left top right bottom < <("$1")
     [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ]
 }
-for _ in $(seq 20); do whole && break; sleep 0.1; done
+for _ in $(seq 20); do on_small_screen frame && break; sleep 0.1; done
 shrunk=$(frame)
-check "on 800x600 the window is whole on screen ($shrunk)" whole
+check "on 800x600 the window is whole on screen ($shrunk)" on_small_screen frame
 read -r _ top right _ <<<"$shrunk"
 check "moved just enough: its right edge on the screen's, its top where it was" equals "$right $top" "800 300"
 xrandr -s 1280x1024
@@ -161,14 +162,9 @@ check "the window shows as its twin over the game" test -n "$twin"
 twin_place() { xwininfo -id "$twin" | awk -v w="${design_client[0]}" -v h="${design_client[1]}" \
     '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y, x + w, y + h}'; }
 xrandr -s 800x600
-twin_whole() {
-    local left top right bottom
-    read -r left top right bottom < <(twin_place)
-    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ]
-}
-for _ in $(seq 20); do twin_whole && break; sleep 0.1; done
+for _ in $(seq 20); do on_small_screen twin_place && break; sleep 0.1; done
 shrunk=$(twin_place)
-check "on 800x600 the twin is whole on screen ($shrunk)" twin_whole
+check "on 800x600 the twin is whole on screen ($shrunk)" on_small_screen twin_place
 xrandr -s 1280x1024
 sleep 1
 check "back on 1280x1024 it stays where it is now" equals "$(twin_place)" "$shrunk"

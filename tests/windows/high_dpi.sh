@@ -4,20 +4,12 @@
 # with the edges rounded as the program does (scripts/lib/design.sh gives them in pixels at
 # that DPI). Run by scripts/test-windows.sh after it has set the prefix's DPI.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
-. "$here/../../scripts/lib/checks.sh"
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
-. "$here/../../scripts/lib/design.sh"
+# shellcheck source=tests/windows/one_window.sh
+. "$(dirname "$0")/one_window.sh"
 load_design 144
 
-app_pid=""
-trap 'end_processes "$app_pid"' EXIT
-wine "$SAYAC_EXE" >/dev/null 2>&1 &
-app_pid=$!
-window=$(program_window 60)
-sleep 0.5
-info=$(wine "$SAYAC_PROBE" window | tr -d '\r')
+start_program
+info=$(probe window)
 xinfo=$(xwininfo -id "$window")
 
 has() { grep -qxF -- "$1" <<<"$info"; }

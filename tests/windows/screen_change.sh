@@ -5,20 +5,11 @@
 # (WM_DISPLAYCHANGE); Wine 8 follows an xrandr made behind its back but tells no window. Run by
 # scripts/test-windows.sh on a 1280x1024 display that xrandr can resize.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
-. "$here/../../scripts/lib/checks.sh"
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
-. "$here/../../scripts/lib/design.sh"
+# shellcheck source=tests/windows/one_window.sh
+. "$(dirname "$0")/one_window.sh"
 
-app_pid=""
-trap 'end_processes "$app_pid"' EXIT
-wine "$SAYAC_EXE" >/dev/null 2>&1 &
-app_pid=$!
-window=$(program_window 60)
-sleep 0.5
+start_program
 # frame and work: "LEFT,TOP,RIGHT,BOTTOM" of the window and of its monitor's work area.
-probe() { wine "$SAYAC_PROBE" "$@" | tr -d '\r'; }
 field() { sed -n "s/^$1=//p" <<<"$2"; }
 resolution() {
     probe resolution "$1" "$2" >/dev/null || fail "the display takes ${1}x$2"

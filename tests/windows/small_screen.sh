@@ -3,19 +3,11 @@
 # On a screen smaller than the design position needs, the window opens moved just far enough
 # to lie wholly in the work area. Run by scripts/test-windows.sh on an 800x560 display.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
-. "$here/../../scripts/lib/checks.sh"
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
-. "$here/../../scripts/lib/design.sh"
+# shellcheck source=tests/windows/one_window.sh
+. "$(dirname "$0")/one_window.sh"
 
-app_pid=""
-trap 'end_processes "$app_pid"' EXIT
-wine "$SAYAC_EXE" >/dev/null 2>&1 &
-app_pid=$!
-window=$(program_window 60)
-sleep 0.5
-info=$(wine "$SAYAC_PROBE" window | tr -d '\r')
+start_program
+info=$(probe window)
 IFS=, read -r left top right bottom <<<"$(sed -n 's/^frame=//p' <<<"$info")"
 IFS=, read -r work_left work_top work_right work_bottom <<<"$(sed -n 's/^work=//p' <<<"$info")"
 echo "  info window $left,$top-$right,$bottom in the work area $work_left,$work_top-$work_right,$work_bottom"

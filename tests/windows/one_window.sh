@@ -1,0 +1,22 @@
+# shellcheck shell=bash
+# Sourced by the Windows suites that look at one running window: the checks, the design (at
+# 96 DPI unless the suite loads another), and
+#   start_program    starts the exe under Wine, sets app_pid and window (its X window) once it
+#                    shows, and ends it when the suite exits
+#   probe ARGS...    the probe's answer, without Windows' carriage returns
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
+. "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/design.sh
+. "$here/../../scripts/lib/design.sh"
+
+app_pid=""
+trap 'end_processes "$app_pid"' EXIT
+start_program() {
+    wine "$SAYAC_EXE" >/dev/null 2>&1 &
+    app_pid=$!
+    # shellcheck disable=SC2034  # for the suite
+    window=$(program_window 60)
+    sleep 0.5
+}
+probe() { wine "$SAYAC_PROBE" "$@" | tr -d '\r'; }
