@@ -97,11 +97,20 @@ sayac_missing_packages() {
         seen[$pkg]=1
         wanted+=("$pkg")
     done
+    # dpkg-query names a package without its architecture ("libxrandr2" for libxrandr2:i386), so
+    # each is known by name:architecture, and by its bare name where that is what a bare name
+    # means: the machine's own architecture, "all", or a package of Debian's i386 alone (wine32).
     local -A installed=()
-    local status
+    local status name arch native
+    native=$(dpkg --print-architecture)
     while read -r pkg status; do
-        if [ "$status" = "install ok installed" ]; then installed[$pkg]=1; fi
-    done < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || continue
+        name=${pkg%:*} arch=${pkg##*:}
+        installed[$pkg]=1
+        if [ "$arch" = "$native" ] || [ "$arch" = all ] || [[ " ${SAYAC_I386_PACKAGES[*]} " == *" $name "* ]]; then
+            installed[$name]=1
+        fi
+    done < <(dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' "${wanted[@]}" 2>/dev/null || true)
     for pkg in "${wanted[@]}"; do
         if [ -z "${installed[$pkg]:-}" ]; then echo "$pkg"; fi
     done
@@ -124,8 +133,9 @@ ensure_packages() {
     plan+=("apt-get update" "apt-get install --no-install-recommends ${missing[*]}")
     local way
     way=$(sayac_root_way)
-    # sudo asks for its password here, before the log takes the terminal.
-    if [ "$way" = none ] || { [ "$way" = sudo ] && ! sudo -v; }; then
+    # sudo asks for its password here, before the log takes the terminal (on the terminal itself;
+    # its "may not run sudo" would only come before the message below, which says it all).
+    if [ "$way" = none ] || { [ "$way" = sudo ] && ! sudo -v 2>/dev/null; }; then
         sayac_no_root_message "${plan[@]}"
         exit 1
     fi

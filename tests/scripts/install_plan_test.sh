@@ -27,11 +27,20 @@ stand_in id '[ "$1" = -u ] && cat "$FAKE/uid"'
 stand_in sudo 'echo "sudo $*" >>"$FAKE/log"; [ ! -e "$FAKE/sudo-refuses" ]'
 stand_in dpkg 'case $1 in
 --print-foreign-architectures) cat "$FAKE/arches" ;;
+--print-architecture) echo amd64 ;;
 *) echo "dpkg $*" >>"$FAKE/log" ;;
 esac'
+# As dpkg does, a name asked without an architecture matches the package of any; the answer is
+# "NAME:ARCH STATUS", NAME always bare. An installed package of the table without one is amd64.
 stand_in dpkg-query 'for pkg; do
     case $pkg in -*) continue ;; esac
-    if grep -qx "$pkg" "$FAKE/installed"; then echo "$pkg install ok installed"; else echo "no packages found matching $pkg" >&2; fi
+    found=""
+    while read -r entry; do
+        [ -n "$entry" ] || continue
+        case $entry in *:*) ;; *) entry=$entry:amd64 ;; esac
+        case $pkg in *:*) [ "$entry" = "$pkg" ] ;; *) [ "${entry%:*}" = "$pkg" ] ;; esac && found=$entry
+    done <"$FAKE/installed"
+    if [ -n "$found" ]; then echo "$found install ok installed"; else echo "no packages found matching $pkg" >&2; fi
 done'
 stand_in apt-get 'echo "${DEBIAN_FRONTEND:+DEBIAN_FRONTEND=$DEBIAN_FRONTEND }apt-get $*" >>"$FAKE/log"; [ ! -e "$FAKE/apt-fails" ]'
 stand_in cmake 'echo "cmake $*" >>"$FAKE/log"; exit 1'
@@ -78,6 +87,9 @@ cases=(
     "user without sudo, i386 off|1000|no|off|cmake|cmake wine32 unzip|1||dpkg --add-architecture i386;apt-get update;apt-get install --no-install-recommends wine32 unzip"
     "user without sudo, i386 on|1000|no|on||wine32|1||apt-get update;apt-get install --no-install-recommends wine32"
     "user without sudo, all there|1000|no|off|cmake|cmake|0||"
+    "root, i386 packages there by either name|0|no|on|cmake wine32:i386 libxrandr2:i386|cmake wine32 libxrandr2:i386|0||"
+    "root, the amd64 library there but not its i386 one|0|no|on|libxrandr2|libxrandr2:i386|0|apt-get update -q;$frontend $apt_install libxrandr2:i386|"
+    "root, the i386 library there but not its amd64 one|0|no|on|libxrandr2:i386|libxrandr2|0|apt-get update -q;$frontend $apt_install libxrandr2|"
 )
 echo "==> the install step on a table of machines"
 for row in "${cases[@]}"; do
