@@ -49,7 +49,7 @@ ensure_packages "${SAYAC_ICON_TEST_PACKAGES[@]}" "${SAYAC_BUILD_PACKAGES[@]}" "$
     "${SAYAC_ZIP_TEST_PACKAGES[@]}" "${SAYAC_FRESH_ROOT_PACKAGES[@]}"
 # The fresh-root stage needs root: sudo asks for its password now rather than halfway through.
 root_way=$(sayac_root_way)
-if [ "$root_way" = sudo ] && ! sudo -v; then root_way=none; fi
+if [ "$root_way" = sudo ] && ! sudo -v 2>/dev/null; then root_way=none; fi
 
 tests/scripts/install_plan_test.sh
 scripts/check-icon.sh
