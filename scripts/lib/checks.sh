@@ -13,6 +13,9 @@
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
 #   end_processes PID...           ends those that still run and waits for them
+#   note_stale_font_cache WORK, home_listing DIR
+#                                  what a home holds, leaving out fontconfig's own cache when the
+#                                  system's is stale (the machine's doing, said in a note)
 # sayac_failures counts the failed checks so far.
 
 sayac_failures=0
@@ -78,4 +81,25 @@ end_processes() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+}
+
+# note_stale_font_cache WORK: with a stale system font cache, fontconfig writes its own in
+# ~/.cache (or XDG_CACHE_HOME) for any program that draws text. That is the machine's state, not
+# the program's doing: this says so in a note, and home_listing leaves it out from then on.
+font_cache_stale=""
+note_stale_font_cache() {
+    local probe_home="$1/home-fontconfig"
+    mkdir -p "$probe_home"
+    if env -u XDG_CACHE_HOME HOME="$probe_home" fc-list >/dev/null 2>&1 && [ -e "$probe_home/.cache/fontconfig" ]; then
+        font_cache_stale=1
+        echo "  note: the system's font cache is stale (fontconfig writes ~/.cache/fontconfig for any" \
+            "program; 'fc-cache -s' as root refreshes it); the checks of what is stored leave that out"
+    fi
+    rm -rf "$probe_home"
+}
+# home_listing DIR: what DIR holds, each path with its size, on one line ("" when empty).
+home_listing() {
+    (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort |
+        if [ -n "$font_cache_stale" ]; then grep -Ev '^\./(\.cache |(\.cache/)?fontconfig( |/))' || true; else cat; fi |
+        tr '\n' ' ')
 }

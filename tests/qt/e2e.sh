@@ -643,22 +643,7 @@ fresh_home() {  # fresh_home DIR [CONFIG_DIR]
         cp "$HOME/.config/pulse/cookie" "$2/pulse/cookie"
     fi
 }
-# With a stale system font cache, fontconfig writes its own in ~/.cache (or XDG_CACHE_HOME) for
-# any program that draws text: that is the machine's state, not the program's doing, and is left
-# out then.
-font_cache_stale=""
-probe_home="$work/home-fontconfig"
-mkdir -p "$probe_home"
-if HOME="$probe_home" fc-list >/dev/null 2>&1 && [ -e "$probe_home/.cache/fontconfig" ]; then
-    font_cache_stale=1
-    echo "  note: the system's font cache is stale (fontconfig writes ~/.cache/fontconfig for any" \
-        "program; 'fc-cache -s' as root refreshes it); the checks of what is stored leave that out"
-fi
-home_listing() {
-    (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort |
-        if [ -n "$font_cache_stale" ]; then grep -Ev '^\./(\.cache |(\.cache/)?fontconfig( |/))' || true; else cat; fi |
-        tr '\n' ' ')
-}
+note_stale_font_cache "$work"
 # onsets FILE START LENGTH: the times (s from START) where a sound begins after at least 0.1 s of
 # silence, and the peak amplitude, in that part of a recording.
 onsets() {

@@ -83,6 +83,7 @@ done
 echo "==> sessions: no session bus"
 # Every process the program starts shows as an execve in the trace; a dbus-launch on PATH would
 # also leave its mark. The program's own home must stay empty.
+note_stale_font_cache "$work"
 mkdir -p "$work/bin" "$work/fresh-home"
 printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$work/launched" >"$work/bin/dbus-launch"
 chmod +x "$work/bin/dbus-launch"
@@ -95,7 +96,7 @@ close_program
 started=$(grep -c 'execve(' "$work/execve.log" || true)
 check "it starts no process: one execve, its own (got $started)" equals "$started" 1
 check "no dbus-launch was run" test ! -e "$work/launched"
-check "its home stays empty" equals "$(find "$work/fresh-home" -mindepth 1 | head -3)" ""
+check "its home stays empty" equals "$(home_listing "$work/fresh-home")" ""
 # With a bus, the program still joins it, as accessibility needs.
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
 bus_pid=$!
