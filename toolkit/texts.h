@@ -81,6 +81,16 @@ inline constexpr std::string_view noXDisplay =
 // The X display {name} cannot be opened; check DISPLAY or run it in a desktop session.
 inline constexpr std::string_view xDisplayUnopened =
     "X ekranı {} açılamıyor; DISPLAY'i denetleyin ya da bir masaüstü oturumunda çalıştırın.";
+// The Wayland session offers no layer shell, so the window is on XWayland: native Wayland
+// fullscreen windows cover it.
+inline constexpr std::string_view coveredByWaylandFullscreen =
+    "Wayland oturumunda katman kabuğu yok, pencere XWayland'de; yerel Wayland tam ekran pencereleri onu örter.";
+// The window is on native Wayland without a layer shell; it is not kept above the other windows.
+inline constexpr std::string_view notKeptOnTop =
+    "pencere yerel Wayland'de ve katman kabuğu yok; öbür pencerelerin üstünde tutulmuyor.";
+// The Wayland display {name} has gone (the compositor ended or the connection broke); the countdowns end.
+inline constexpr std::string_view waylandDisplayLost =
+    "Wayland ekranı {} gitti (bileşici kapandı ya da bağlantı koptu); sayaçlar kapanıyor.";
 // The X display {name} has gone (the X server ended or the connection broke); the countdowns end.
 inline constexpr std::string_view xDisplayLost =
     "X ekranı {} gitti (X sunucusu kapandı ya da bağlantı koptu); sayaçlar kapanıyor.";

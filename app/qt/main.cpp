@@ -14,14 +14,17 @@
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
+#include "toolkit/qt/wayland/wayland_connection.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/texts.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QString>
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -35,11 +38,19 @@ int main(int argc, char* argv[])
     }
     // Qt aborts when its platform finds no display; say what is missing instead.
     const sayac::qt::SessionEnvironment session = sayac::qt::currentSession();
-    const sayac::qt::PlatformDecision platform = sayac::qt::choosePlatform(session, sayac::qt::probeDisplays(session));
+    // The program's own connection to a Wayland compositor, kept for the overlay form.
+    std::unique_ptr<sayac::qt::wayland::WaylandConnection> wayland = sayac::qt::wayland::WaylandConnection::open();
+    sayac::qt::DisplayProbe displays = sayac::qt::probeDisplays(session);
+    displays.layerShell = wayland && wayland->offersLayerShell();
+    const sayac::qt::PlatformDecision platform = sayac::qt::choosePlatform(session, displays);
     if (!platform.problem.isEmpty()) {
         std::fprintf(stderr, "sayacomanya: %s\n", platform.problem.toLocal8Bit().constData());
         return sayac::qt::noDisplayStatus;
     }
+    if (platform.form != sayac::qt::WindowForm::overlay)
+        wayland.reset();
+    if (!platform.notice.isEmpty())
+        std::fprintf(stderr, "sayacomanya: %s\n", platform.notice.toLocal8Bit().constData());
     if (!platform.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.platform);
     // A repaint through X shared memory ends with the X server answering Qt, which wakes Qt's X
@@ -67,15 +78,28 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
                                                     ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
 
+    if (wayland) {
+        wayland->startDispatching();
+        QObject::connect(wayland.get(), &sayac::qt::wayland::WaylandConnection::lost, [] {
+            const std::string line = sayac::texts::fill(sayac::texts::waylandDisplayLost, {qgetenv("WAYLAND_DISPLAY").toStdString()});
+            std::fprintf(stderr, "sayacomanya: %s\n", line.c_str());
+            QCoreApplication::exit(sayac::qt::displayLostStatus);
+        });
+    }
+
     sayac::SteadyClock clock;
     sayac::qt::QtHost host;
     QWidget* reportOwner = nullptr;
     sayac::qt::EventGate gate([&reportOwner](const sayac::RuntimeError& error) {
-        QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::programName),
-                              QString::fromStdString(error.report()));
+        // Without a display of Qt's (an overlay with no X), a message box would wait unseen.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            std::fprintf(stderr, "sayacomanya: %s\n", error.report().c_str());
+        else
+            QMessageBox::critical(reportOwner, sayac::qt::toQString(sayac::design::programName),
+                                  QString::fromStdString(error.report()));
         QCoreApplication::exit(error.number());
     });
-    sayac::qt::QtWindow window(sayac::design::form1, clock, gate);
+    sayac::qt::QtWindow window(sayac::design::form1, clock, gate, wayland.get());
     reportOwner = &window.widget();
 
     std::optional<sayac::Form1> form;

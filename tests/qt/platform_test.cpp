@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace sayac;
 using namespace sayac::qt;
@@ -57,37 +58,72 @@ private slots:
 
     void displayForTheSession_data()
     {
-        // The session, what the probe found, the platform asked for and the start of the line
-        // said instead of starting (empty: the program starts).
+        // The session, what the probe found, then what is decided: the platform asked for, the
+        // form of the window, the start of the line said instead of starting (empty: the program
+        // starts) and of the line said at start about what the window cannot do there.
         QTest::addColumn<QByteArray>("qpaPlatform");
         QTest::addColumn<QByteArray>("waylandDisplay");
         QTest::addColumn<QByteArray>("x11Display");
         QTest::addColumn<bool>("xOpens");
         QTest::addColumn<bool>("waylandPlugin");
+        QTest::addColumn<bool>("layerShell");
         QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<WindowForm>("form");
         QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("notice");
 
         const QByteArray none;
-        QTest::newRow("X11") << none << none << QByteArray(":0") << true << false << none << QString();
-        QTest::newRow("Wayland with XWayland")
-            << none << QByteArray("wayland-0") << QByteArray(":0") << true << true << QByteArray("xcb") << QString();
-        QTest::newRow("no display") << none << none << none << false << true << none << "X ekranı yok;";
-        QTest::newRow("a display that is not there")
-            << none << none << QByteArray(":99999") << false << false << none << "X ekranı :99999 açılamıyor;";
-        QTest::newRow("Wayland alone, with the plugin")
-            << none << QByteArray("wayland-0") << none << false << true << QByteArray("wayland") << QString();
-        QTest::newRow("Wayland alone, without the plugin")
-            << none << QByteArray("wayland-0") << none << false << false << none << "Wayland oturumunda X ekranı";
-        QTest::newRow("XWayland gone, Wayland left") << none << QByteArray("wayland-0") << QByteArray(":1") << false
-                                                     << true << QByteArray("wayland") << QString();
-        QTest::newRow("xcb asked, no display")
-            << QByteArray("xcb") << QByteArray("wayland-0") << none << false << true << none << "X ekranı yok;";
-        QTest::newRow("wayland asked, no socket")
-            << QByteArray("wayland") << none << QByteArray(":0") << true << true << none << "Wayland ekranı yok;";
-        QTest::newRow("wayland asked and there") << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
-                                                 << true << true << none << QString();
-        QTest::newRow("offscreen needs no display")
-            << QByteArray("offscreen") << none << none << false << false << none << QString();
+        const QByteArray wayland("wayland-0");
+        const QString covered = "Wayland oturumunda katman kabuğu yok, pencere XWayland'de;";
+        const QString notOnTop = "pencere yerel Wayland'de ve katman kabuğu yok;";
+        constexpr auto topLevel = WindowForm::topLevel;
+        constexpr auto overlay = WindowForm::overlay;
+        QTest::newRow("X11") << none << none << QByteArray(":0") << true << false << false << none << topLevel
+                             << QString() << QString();
+        QTest::newRow("X11, a layer shell found nowhere matters not")
+            << none << none << QByteArray(":0") << true << false << true << none << topLevel << QString() << QString();
+        QTest::newRow("Wayland with XWayland, no layer shell")
+            << none << wayland << QByteArray(":0") << true << true << false << QByteArray("xcb") << topLevel
+            << QString() << covered;
+        QTest::newRow("Wayland with XWayland and layer shell")
+            << none << wayland << QByteArray(":0") << true << true << true << QByteArray("xcb") << overlay
+            << QString() << QString();
+        QTest::newRow("layer shell, XWayland refused, the plugin")
+            << none << wayland << QByteArray(":1") << false << true << true << QByteArray("wayland") << overlay
+            << QString() << QString();
+        QTest::newRow("layer shell, no X, no plugin") << none << wayland << none << false << false << true
+                                                     << QByteArray("offscreen") << overlay << QString() << QString();
+        QTest::newRow("no display") << none << none << none << false << true << false << none << topLevel
+                                    << "X ekranı yok;" << QString();
+        QTest::newRow("a display that is not there") << none << none << QByteArray(":99999") << false << false << false
+                                                     << none << topLevel << "X ekranı :99999 açılamıyor;" << QString();
+        QTest::newRow("Wayland alone, with the plugin") << none << wayland << none << false << true << false
+                                                        << QByteArray("wayland") << topLevel << QString() << notOnTop;
+        QTest::newRow("Wayland alone, without the plugin") << none << wayland << none << false << false << false << none
+                                                           << topLevel << "Wayland oturumunda X ekranı" << QString();
+        QTest::newRow("XWayland refused, Wayland left") << none << wayland << QByteArray(":1") << false << true << false
+                                                        << QByteArray("wayland") << topLevel << QString() << notOnTop;
+        QTest::newRow("xcb asked, no display") << QByteArray("xcb") << wayland << none << false << true << false << none
+                                               << topLevel << "X ekranı yok;" << QString();
+        QTest::newRow("xcb asked in a Wayland session") << QByteArray("xcb") << wayland << QByteArray(":0") << true
+                                                        << true << false << none << topLevel << QString() << covered;
+        QTest::newRow("xcb asked, layer shell: still the overlay")
+            << QByteArray("xcb") << wayland << QByteArray(":0") << true << true << true << none << overlay << QString()
+            << QString();
+        QTest::newRow("xcb asked, layer shell, no X: the ask fails")
+            << QByteArray("xcb") << wayland << none << false << true << true << none << overlay << "X ekranı yok;"
+            << QString();
+        QTest::newRow("wayland asked, no socket") << QByteArray("wayland") << none << QByteArray(":0") << true << true
+                                                  << false << none << topLevel << "Wayland ekranı yok;" << QString();
+        QTest::newRow("wayland asked and there") << QByteArray("wayland") << wayland << QByteArray(":0") << true << true
+                                                 << false << none << topLevel << QString() << notOnTop;
+        QTest::newRow("wayland asked, layer shell") << QByteArray("wayland") << wayland << none << false << true << true
+                                                    << none << overlay << QString() << QString();
+        QTest::newRow("offscreen needs no display") << QByteArray("offscreen") << none << none << false << false << false
+                                                    << none << topLevel << QString() << QString();
+        QTest::newRow("offscreen asked, layer shell: no window on the desktop")
+            << QByteArray("offscreen") << wayland << none << false << false << true << none << topLevel << QString()
+            << QString();
     }
 
     // Qt's X platform words its reports of a lost server in two ways; either ends the program
@@ -124,17 +160,23 @@ private slots:
         QFETCH(QByteArray, x11Display);
         QFETCH(bool, xOpens);
         QFETCH(bool, waylandPlugin);
+        QFETCH(bool, layerShell);
         QFETCH(QByteArray, platform);
+        QFETCH(WindowForm, form);
         QFETCH(QString, problem);
+        QFETCH(QString, notice);
 
         const PlatformDecision decision =
-            choosePlatform({qpaPlatform, {}, waylandDisplay, x11Display}, {xOpens, waylandPlugin});
+            choosePlatform({qpaPlatform, {}, waylandDisplay, x11Display}, {xOpens, waylandPlugin, layerShell});
         QCOMPARE(decision.platform, platform);
-        if (problem.isEmpty())
-            QCOMPARE(decision.problem, QString());
-        else
-            QVERIFY2(decision.problem.startsWith(problem), qPrintable(decision.problem));
-        QVERIFY(!decision.problem.contains(u'\n'));
+        QCOMPARE(decision.form, form);
+        for (const auto& [said, expected] : {std::pair{decision.problem, problem}, std::pair{decision.notice, notice}}) {
+            if (expected.isEmpty())
+                QCOMPARE(said, QString());
+            else
+                QVERIFY2(said.startsWith(expected), qPrintable(said));
+            QVERIFY(!said.contains(u'\n'));
+        }
     }
 
     void probeFindsTheXDisplayOrNot()

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <utility>
 
 namespace sayac::qt {
 
@@ -28,29 +29,70 @@ SessionEnvironment currentSession()
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
 }
 
-PlatformDecision choosePlatform(const SessionEnvironment& environment, const DisplayProbe& probe)
+namespace {
+
+PlatformDecision runOn(QByteArray platform)
+{
+    PlatformDecision decision;
+    decision.platform = std::move(platform);
+    return decision;
+}
+
+PlatformDecision refuse(QString problem)
+{
+    PlatformDecision decision;
+    decision.problem = std::move(problem);
+    return decision;
+}
+
+// Qt's platform for a top-level window, or the line to say when none can show it.
+PlatformDecision qtPlatform(const SessionEnvironment& environment, const DisplayProbe& probe)
 {
     const QByteArray& asked = environment.qpaPlatform;
     const bool waylandAsked = asked.startsWith("wayland");
-    // Any other platform the user names (offscreen, vnc, ...) needs no display of ours.
-    if (!asked.isEmpty() && asked != "xcb" && !waylandAsked)
-        return {};
     const bool xUsable = !environment.x11Display.isEmpty() && probe.xOpens;
     const bool waylandUsable = !environment.waylandDisplay.isEmpty() && probe.waylandPlugin;
 
     if (waylandAsked ? waylandUsable : xUsable)
-        return {asked.isEmpty() ? preferredPlatform(environment) : QByteArray(), {}};
+        return runOn(asked.isEmpty() ? preferredPlatform(environment) : QByteArray());
     if (asked.isEmpty() && waylandUsable)
-        return {"wayland", {}};
+        return runOn("wayland");
 
     const QString display = QString::fromLocal8Bit(environment.x11Display);
     if (waylandAsked || (asked.isEmpty() && !environment.waylandDisplay.isEmpty() && display.isEmpty()))
-        return {{},
-                toQString(probe.waylandPlugin || environment.waylandDisplay.isEmpty() ? texts::noWaylandDisplay
-                                                                                      : texts::noWaylandPlugin)};
+        return refuse(toQString(probe.waylandPlugin || environment.waylandDisplay.isEmpty() ? texts::noWaylandDisplay
+                                                                                              : texts::noWaylandPlugin));
     if (display.isEmpty())
-        return {{}, toQString(texts::noXDisplay)};
-    return {{}, toQString(texts::fill(texts::xDisplayUnopened, {display.toStdString()}))};
+        return refuse(toQString(texts::noXDisplay));
+    return refuse(toQString(texts::fill(texts::xDisplayUnopened, {display.toStdString()})));
+}
+
+}  // namespace
+
+PlatformDecision choosePlatform(const SessionEnvironment& environment, const DisplayProbe& probe)
+{
+    const QByteArray& asked = environment.qpaPlatform;
+    // Any other platform the user names (offscreen, vnc, ...) shows no window on this desktop.
+    if (!asked.isEmpty() && asked != "xcb" && !asked.startsWith("wayland"))
+        return {};
+    PlatformDecision decision = qtPlatform(environment, probe);
+    const bool waylandSession = !environment.waylandDisplay.isEmpty();
+
+    if (waylandSession && probe.layerShell) {
+        // The overlay needs no display of Qt's: where Qt has none, it runs without one.
+        if (asked.isEmpty() && !decision.problem.isEmpty())
+            decision = runOn("offscreen");
+        decision.form = WindowForm::overlay;
+        return decision;
+    }
+    if (!decision.problem.isEmpty())
+        return decision;
+    const QByteArray runsOn = decision.platform.isEmpty() ? asked : decision.platform;
+    if (runsOn.startsWith("wayland"))
+        decision.notice = toQString(texts::notKeptOnTop);
+    else if (waylandSession)
+        decision.notice = toQString(texts::coveredByWaylandFullscreen);
+    return decision;
 }
 
 DisplayProbe probeDisplays(const SessionEnvironment& environment)

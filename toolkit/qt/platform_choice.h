@@ -26,15 +26,30 @@ inline constexpr int noDisplayStatus = 10;
 struct DisplayProbe {
     bool xOpens = false;         // an X connection to DISPLAY succeeds
     bool waylandPlugin = false;  // Qt has its wayland platform plugin
+    bool layerShell = false;     // the compositor at WAYLAND_DISPLAY offers the layer shell
+};
+
+// How the window shows.
+enum class WindowForm {
+    // Qt's top-level window: kept above the others, and over fullscreen games, where it is on X.
+    topLevel,
+    // A layer surface in the compositor's overlay layer, above every window.
+    overlay,
 };
 
 struct PlatformDecision {
     QByteArray platform;  // for QT_QPA_PLATFORM; empty for Qt's own choice
     QString problem;      // the one line to say instead of starting, when nothing can show the window
+    WindowForm form = WindowForm::topLevel;
+    QString notice;       // a line to say at start: what the window cannot do in this session
 };
 
-// Where the window can show: X first, as preferredPlatform says, then native Wayland. Decided
-// before QApplication exists, because Qt aborts when its platform has no display.
+// Where the window can show. In a Wayland session whose compositor has the layer shell, as an
+// overlay: no client can tell when a native window goes fullscreen, so it is above all of them
+// always; Qt then runs on X where there is one (for the hotkeys), else without a display of its
+// own. Otherwise a top-level window: X first, as preferredPlatform says, then native Wayland,
+// where it cannot be kept on top and says so. Decided before QApplication exists, because Qt
+// aborts when its platform has no display.
 PlatformDecision choosePlatform(const SessionEnvironment& environment, const DisplayProbe& probe);
 
 // Tries the session's displays: an X connection to DISPLAY, and Qt's wayland plugin.

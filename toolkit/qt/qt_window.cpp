@@ -7,16 +7,22 @@
 
 namespace sayac::qt {
 
-QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate)
+QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate,
+                   wayland::WaylandConnection* overlayOn)
     : name_(design.name),
       gate_(gate),
       widget_(std::make_unique<MainWidget>(design)),
       clientArea_(std::make_unique<ClientArea>(design)),
-      screens_(*clientArea_),
       ticks_(clock, gate)
 {
     clientArea_->setParent(widget_.get());
-    keeper_ = StackingKeeper::onX11(*widget_, *clientArea_);
+    if (overlayOn) {
+        overlay_ = std::make_unique<OverlayWindow>(*overlayOn, *widget_, *clientArea_,
+                                                   QPoint(toPixels(design.screenLeft), toPixels(design.screenTop)));
+    } else {
+        keeper_ = StackingKeeper::onX11(*widget_, *clientArea_);
+        screens_ = std::make_unique<ScreenKeeper>(*clientArea_);
+    }
     // No handler runs on the way out, so nothing but the loop needs to know.
     QObject::connect(clientArea_.get(), &ClientArea::closeRequested, QCoreApplication::instance(),
                      &QCoreApplication::quit);
@@ -77,7 +83,9 @@ void QtWindow::load() { gate_.deliver(load_); }
 
 void QtWindow::show()
 {
-    if (keeper_)
+    if (overlay_)
+        overlay_->show();
+    else if (keeper_)
         keeper_->show();
     else
         widget_->show();

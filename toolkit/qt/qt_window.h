@@ -4,6 +4,7 @@
 #include "event_gate.h"
 #include "global_hotkeys.h"
 #include "main_widget.h"
+#include "overlay_window.h"
 #include "qt_label.h"
 #include "qt_timer.h"
 #include "screen_keeper.h"
@@ -17,12 +18,15 @@
 namespace sayac::qt {
 
 // The seam's one window: a MainWidget that shows a ClientArea, kept in sight over fullscreen
-// games on X11 and on screen when the monitors change. It owns its controls: the label widgets are the client area's
-// children, the timers its own. The window's menu ends the program as its close button does.
+// games on X11 and on screen when the monitors change, or shown as an overlay of a Wayland
+// compositor. It owns its controls: the label widgets are the client area's children, the
+// timers its own. The window's menu ends the program as its close button does.
 class QtWindow final : public Window {
 public:
-    // Every event of the window and its controls goes through gate.
-    QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate);
+    // Every event of the window and its controls goes through gate. With overlayOn, the window
+    // shows as an overlay of that compositor.
+    QtWindow(const WindowDesign& design, const Clock& clock, EventGate& gate,
+             wayland::WaylandConnection* overlayOn = nullptr);
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;
 
@@ -53,7 +57,9 @@ private:
     // It hands the client area back to the managed window before its twin goes.
     std::unique_ptr<StackingKeeper> keeper_;
     // It follows the client area into whichever window shows it.
-    ScreenKeeper screens_;
+    std::unique_ptr<ScreenKeeper> screens_;
+    // Instead of the two, in the overlay form.
+    std::unique_ptr<OverlayWindow> overlay_;
     // Before the timers, which leave it as they go.
     TickQueue ticks_;
     // After the client area, so they go before the label widgets they point to.

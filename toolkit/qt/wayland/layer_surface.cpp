@@ -1,0 +1,237 @@
+#include "layer_surface.h"
+
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cstring>
+
+namespace sayac::qt::wayland {
+
+namespace {
+
+LayerSurface* self(void* data) { return static_cast<LayerSurface*>(data); }
+
+// Buffers in flight at once: one shown, one on its way, one to paint.
+constexpr std::size_t mostBuffers = 3;
+
+}  // namespace
+
+const zwlr_layer_surface_v1_listener LayerSurface::layerListener = {
+    .configure = [](void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t,
+                    std::uint32_t) { self(data)->configured(serial); },
+    // Its output went, say: it shows again on the one the compositor chooses.
+    .closed =
+        [](void* data, zwlr_layer_surface_v1*) {
+            self(data)->destroy();
+            self(data)->create();
+        },
+};
+
+const wl_surface_listener LayerSurface::surfaceListener = {
+    .enter = [](void* data, wl_surface*, wl_output* output) { self(data)->entered(output, true); },
+    .leave = [](void* data, wl_surface*, wl_output* output) { self(data)->entered(output, false); },
+};
+
+const wl_callback_listener LayerSurface::placeListener = {
+    .done =
+        [](void* data, wl_callback*, std::uint32_t) {
+            auto& changes = self(data)->placeChanges_;
+            if (changes.empty())
+                return;
+            self(data)->placeApplied_ = changes.front().place;
+            changes.pop_front();
+        },
+};
+
+LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place)
+    : wayland_(wayland), content_(content), place_(place), placeApplied_(place)
+{
+    paintSoon_.setSingleShot(true);
+    paintSoon_.setInterval(0);
+    connect(&paintSoon_, &QTimer::timeout, this, &LayerSurface::paint);
+    connect(&wayland_, &WaylandConnection::outputsChanged, this, &LayerSurface::outputsChanged);
+    watch(&content_);
+    create();
+}
+
+LayerSurface::~LayerSurface() { destroy(); }
+
+void LayerSurface::create()
+{
+    surface_.reset(wl_compositor_create_surface(wayland_.compositor()));
+    wl_surface_add_listener(surface_.get(), &surfaceListener, this);
+    const QByteArray nameSpace = QCoreApplication::applicationName().toUtf8();
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(wayland_.layerShell(), surface_.get(), nullptr,
+                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, nameSpace.constData());
+    zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
+    zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(content_.width()),
+                                   static_cast<std::uint32_t>(content_.height()));
+    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    // Placed against the output's own edges, not moved for panels, and moving nothing aside.
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+    zwlr_layer_surface_v1_set_margin(layer_, place_.y(), 0, 0, place_.x());
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(surface_.get());
+    placeApplied_ = place_;
+    wayland_.setPointerTarget(surface_.get(), this);
+}
+
+void LayerSurface::destroy()
+{
+    if (surface_)
+        wayland_.removePointerTarget(surface_.get());
+    placeChanges_.clear();
+    if (layer_)
+        zwlr_layer_surface_v1_destroy(layer_);
+    layer_ = nullptr;
+    surface_.reset();
+    buffers_.clear();
+    outputs_.clear();
+    configured_ = false;
+}
+
+void LayerSurface::configured(std::uint32_t serial)
+{
+    zwlr_layer_surface_v1_ack_configure(layer_, serial);
+    if (!configured_) {
+        configured_ = true;
+        update();
+    }
+}
+
+void LayerSurface::entered(wl_output* output, bool in)
+{
+    const auto found = std::find(outputs_.begin(), outputs_.end(), output);
+    if (in && found == outputs_.end())
+        outputs_.push_back(output);
+    else if (!in && found != outputs_.end())
+        outputs_.erase(found);
+    outputsChanged();
+}
+
+void LayerSurface::outputsChanged()
+{
+    std::erase_if(outputs_, [this](wl_output* output) { return wayland_.output(output) == nullptr; });
+    if (scale() != bufferScale_)
+        update();
+    emit outputChanged();
+}
+
+int LayerSurface::scale() const
+{
+    int most = 1;
+    for (wl_output* handle : outputs_)
+        if (const Output* output = wayland_.output(handle))
+            most = std::max(most, output->scale);
+    return most;
+}
+
+std::optional<QSize> LayerSurface::outputSize() const
+{
+    const Output* output = outputs_.empty() ? nullptr : wayland_.output(outputs_.front());
+    if (!output || output->modePixels.isEmpty())
+        return std::nullopt;
+    return output->logicalSize();
+}
+
+void LayerSurface::setPlace(QPoint place)
+{
+    if (place == place_)
+        return;
+    place_ = place;
+    if (!layer_)
+        return;
+    zwlr_layer_surface_v1_set_margin(layer_, place.y(), 0, 0, place.x());
+    wl_surface_commit(surface_.get());
+    // The compositor takes the commit before it answers the sync, and sends the pointer's
+    // positions relative to the new place from then on.
+    PlaceChange& change = placeChanges_.emplace_back(PlaceChange{Owned<wl_callback>(wl_display_sync(wayland_.display())), place});
+    wl_callback_add_listener(change.done.get(), &placeListener, this);
+}
+
+QPoint LayerSurface::onOutput(QPointF position) const { return placeApplied_ + position.toPoint(); }
+
+void LayerSurface::pointerEvent(const PointerEvent& event) { emit pointer(event); }
+
+void LayerSurface::update(const QRegion& region)
+{
+    dirty_ += region.isEmpty() ? QRegion(content_.rect()) : region;
+    paintSoon_.start();
+}
+
+bool LayerSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        watch(static_cast<QChildEvent*>(event)->child());
+    } else if (event->type() == QEvent::Paint && !painting_ && watched->isWidgetType()) {
+        // Qt would paint this into its own backing store, which nobody sees: it goes into the
+        // surface instead.
+        auto* widget = static_cast<QWidget*>(watched);
+        const QPoint offset = widget == &content_ ? QPoint() : widget->mapTo(&content_, QPoint());
+        update(static_cast<QPaintEvent*>(event)->region().translated(offset));
+        return true;
+    }
+    return false;
+}
+
+void LayerSurface::watch(QObject* object)
+{
+    if (!object->isWidgetType())
+        return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch(child);
+}
+
+ShmBuffer* LayerSurface::freeBuffer()
+{
+    const QSize pixels = frame_.size();
+    std::erase_if(buffers_, [&](const auto& buffer) { return !buffer->busy() && buffer->image().size() != pixels; });
+    for (const auto& buffer : buffers_)
+        if (!buffer->busy())
+            return buffer.get();
+    if (buffers_.size() >= mostBuffers)
+        return nullptr;
+    auto buffer = ShmBuffer::make(wayland_.shm(), pixels);
+    return buffer ? buffers_.emplace_back(std::move(buffer)).get() : nullptr;
+}
+
+void LayerSurface::paint()
+{
+    if (!configured_ || dirty_.isEmpty())
+        return;
+    const int scale = this->scale();
+    if (frame_.size() != content_.size() * scale) {
+        frame_ = QImage(content_.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(scale);
+        dirty_ = content_.rect();
+    }
+    ShmBuffer* buffer = freeBuffer();
+    if (!buffer) {
+        // All in the compositor's hands still: again once it has had time to show one.
+        paintSoon_.start(16);
+        return;
+    }
+    painting_ = true;
+    content_.render(&frame_, dirty_.boundingRect().topLeft(), dirty_);
+    painting_ = false;
+    std::memcpy(buffer->image().bits(), frame_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
+
+    wl_surface* surface = surface_.get();
+    wl_surface_attach(surface, buffer->handle(), 0, 0);
+    buffer->attached();
+    if (scale != bufferScale_ && wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+        wl_surface_set_buffer_scale(surface, scale);
+        bufferScale_ = scale;
+    }
+    for (const QRect& rect : dirty_)
+        wl_surface_damage(surface, rect.x(), rect.y(), rect.width(), rect.height());
+    wl_surface_commit(surface);
+    dirty_ = QRegion();
+    paintSoon_.setInterval(0);
+}
+
+}  // namespace sayac::qt::wayland

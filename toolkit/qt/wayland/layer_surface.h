@@ -1,0 +1,106 @@
+#pragma once
+
+// A surface in the compositor's overlay layer, above every window, fullscreen ones included,
+// that shows a widget: anchored to its output's top-left corner at a place of the program's
+// choosing, the widget's size, never given the keyboard, pushing no other window aside.
+//
+// The widget is painted into shared memory at the output's scale, and only where it changed:
+// the widget's own paint events (which the widget, shown with Qt::WA_DontShowOnScreen, gets
+// where a window would) say what changed, and instead of Qt's backing store that part is painted
+// into the surface. A widget that is not shown says so through update(). The pointer over the
+// surface is handed to its owner as pointer events.
+//
+//   LayerSurface surface(wayland, widget, QPoint(743, 492));
+//   QObject::connect(&surface, &LayerSurface::pointer, ...);
+
+#include "shm_buffer.h"
+#include "wayland_connection.h"
+#include "wayland_objects.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct zwlr_layer_surface_v1;
+struct zwlr_layer_surface_v1_listener;
+
+namespace sayac::qt::wayland {
+
+class LayerSurface final : public QObject, public PointerTarget {
+    Q_OBJECT
+
+public:
+    LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place);
+    LayerSurface(const LayerSurface&) = delete;
+    LayerSurface& operator=(const LayerSurface&) = delete;
+    ~LayerSurface() override;
+
+    // Its top-left corner on its output, in surface coordinates.
+    void setPlace(QPoint place);
+    QPoint place() const { return place_; }
+    // Where a pointer position on the surface lies on its output: against the place the
+    // compositor had when it sent the position, which lags behind a drag.
+    QPoint onOutput(QPointF position) const;
+    // The output it shows on, once the compositor has said.
+    std::optional<QSize> outputSize() const;
+    // Paints this part of the widget (all of it by default) into the surface soon.
+    void update(const QRegion& region = {});
+
+    void pointerEvent(const PointerEvent& event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void pointer(const PointerEvent& event);
+    // It came onto an output, or its output changed size or scale.
+    void outputChanged();
+
+private:
+    struct PlaceChange {
+        Owned<wl_callback> done;
+        QPoint place;
+    };
+
+    void create();
+    void destroy();
+    void configured(std::uint32_t serial);
+    void entered(wl_output* output, bool in);
+    void outputsChanged();
+    void paint();
+    void watch(QObject* object);
+    ShmBuffer* freeBuffer();
+    int scale() const;
+
+    static const zwlr_layer_surface_v1_listener layerListener;
+    static const wl_surface_listener surfaceListener;
+    static const wl_callback_listener placeListener;
+
+    WaylandConnection& wayland_;
+    QWidget& content_;
+    QPoint place_;
+    // The place the compositor's pointer positions are relative to, and the changes sent since.
+    QPoint placeApplied_;
+    std::deque<PlaceChange> placeChanges_;
+
+    Owned<wl_surface> surface_;
+    zwlr_layer_surface_v1* layer_ = nullptr;
+    bool configured_ = false;
+    std::vector<wl_output*> outputs_;
+    int bufferScale_ = 1;
+
+    // The widget as the surface shows it, at the buffer scale, and what of it is still to paint.
+    QImage frame_;
+    QRegion dirty_;
+    bool painting_ = false;
+    QTimer paintSoon_;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+};
+
+}  // namespace sayac::qt::wayland

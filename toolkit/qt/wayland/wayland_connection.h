@@ -1,0 +1,141 @@
+#pragma once
+
+// The program's own connection to the Wayland compositor, beside Qt's platform: what the
+// compositor offers (compositor, shared memory, the seat's pointer, the outputs, the layer
+// shell), its events read in Qt's event loop, and the pointer handed to whichever of the
+// program's surfaces it is over.
+//
+//   std::unique_ptr<WaylandConnection> wayland = WaylandConnection::open();  // before QApplication
+//   if (wayland && wayland->offersLayerShell()) {
+//       QApplication app(argc, argv);
+//       wayland->startDispatching();
+//       ...
+//   }
+
+#include "wayland_objects.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QSocketNotifier>
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct zwlr_layer_shell_v1;
+
+namespace sayac::qt::wayland {
+
+// One output of the compositor, as far as placing a surface on it needs.
+struct Output {
+    std::uint32_t name = 0;
+    Owned<wl_output> handle;
+    QSize modePixels;
+    std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+    int scale = 1;
+
+    // Its size in surface coordinates: the current mode, turned as the output is, over its scale.
+    QSize logicalSize() const;
+};
+
+// What the pointer does over one of the program's surfaces; positions in its surface coordinates.
+struct PointerEvent {
+    enum class Kind { enter, leave, motion, press, release };
+    Kind kind;
+    QPointF position;
+    Qt::MouseButton button = Qt::NoButton;
+};
+
+class PointerTarget {
+public:
+    virtual void pointerEvent(const PointerEvent& event) = 0;
+
+protected:
+    ~PointerTarget() = default;
+};
+
+class WaylandConnection final : public QObject {
+    Q_OBJECT
+
+public:
+    // Nullptr without WAYLAND_DISPLAY, or when the compositor cannot be reached or does not
+    // answer. Reads the compositor's globals; needs no QApplication.
+    static std::unique_ptr<WaylandConnection> open();
+    WaylandConnection(const WaylandConnection&) = delete;
+    WaylandConnection& operator=(const WaylandConnection&) = delete;
+    ~WaylandConnection() override;
+
+    bool offersLayerShell() const { return layerShell_ != nullptr; }
+    // From now on the compositor's events are read and dispatched in Qt's event loop, and what
+    // the program asks for is sent before the loop waits. Needs the application.
+    void startDispatching();
+
+    wl_display* display() const { return display_.get(); }
+    wl_compositor* compositor() const { return compositor_.get(); }
+    wl_shm* shm() const { return shm_.get(); }
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    const Output* output(const wl_output* handle) const;
+
+    // The pointer's events over surface go to target until it is taken off again.
+    void setPointerTarget(wl_surface* surface, PointerTarget* target);
+    void removePointerTarget(wl_surface* surface);
+
+signals:
+    // The compositor went away or the connection broke; nothing more arrives.
+    void lost();
+    // An output came, went or changed its mode or scale.
+    void outputsChanged();
+
+private:
+    WaylandConnection() = default;
+    bool readGlobals();
+    void readEvents();
+    void flush();
+    bool broken();
+
+    void addGlobal(std::uint32_t name, const char* interface, std::uint32_t version);
+    void removeGlobal(std::uint32_t name);
+    void seatCapabilities(std::uint32_t capabilities);
+    void pointerEntered(std::uint32_t serial, wl_surface* surface, QPointF position);
+    void pointerLeft(wl_surface* surface);
+    void pointerMoved(QPointF position);
+    void pointerButton(std::uint32_t button, std::uint32_t state);
+    void showArrow(std::uint32_t serial);
+
+    static const wl_registry_listener registryListener;
+    static const wl_seat_listener seatListener;
+    static const wl_pointer_listener pointerListener;
+    static const wl_output_listener outputListener;
+
+    Owned<wl_display> display_;
+    Owned<wl_registry> registry_;
+    Owned<wl_compositor> compositor_;
+    Owned<wl_shm> shm_;
+    Owned<wl_seat> seat_;
+    Owned<wl_pointer> pointer_;
+    zwlr_layer_shell_v1* layerShell_ = nullptr;
+    std::uint32_t seatName_ = 0;
+    std::vector<std::unique_ptr<Output>> outputs_;
+
+    std::map<wl_surface*, PointerTarget*> pointerTargets_;
+    PointerTarget* pointerFocus_ = nullptr;
+    QPointF pointerPosition_;
+
+    // The arrow the pointer shows over the program's surfaces, loaded at the first enter.
+    Owned<wl_cursor_theme> cursorTheme_;
+    Owned<wl_surface> cursorSurface_;
+    QPoint cursorHotspot_;
+    bool cursorLoaded_ = false;
+
+    std::unique_ptr<QSocketNotifier> readable_;
+    bool lost_ = false;
+};
+
+}  // namespace sayac::qt::wayland

@@ -1,0 +1,35 @@
+#pragma once
+
+// Wayland client objects owned by unique_ptr, each ended by its own destroy request.
+//
+//   Owned<wl_surface> surface(wl_compositor_create_surface(compositor));
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include <memory>
+
+namespace sayac::qt::wayland {
+
+// Releases the pointer as its version allows.
+void releasePointer(wl_pointer* pointer);
+
+struct Destroyer {
+    void operator()(wl_display* display) const { wl_display_disconnect(display); }
+    void operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
+    void operator()(wl_compositor* compositor) const { wl_compositor_destroy(compositor); }
+    void operator()(wl_shm* shm) const { wl_shm_destroy(shm); }
+    void operator()(wl_shm_pool* pool) const { wl_shm_pool_destroy(pool); }
+    void operator()(wl_buffer* buffer) const { wl_buffer_destroy(buffer); }
+    void operator()(wl_seat* seat) const { wl_seat_destroy(seat); }
+    void operator()(wl_pointer* pointer) const { releasePointer(pointer); }
+    void operator()(wl_output* output) const { wl_output_destroy(output); }
+    void operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
+    void operator()(wl_callback* callback) const { wl_callback_destroy(callback); }
+    void operator()(wl_cursor_theme* theme) const { wl_cursor_theme_destroy(theme); }
+};
+
+template <class Object>
+using Owned = std::unique_ptr<Object, Destroyer>;
+
+}  // namespace sayac::qt::wayland
