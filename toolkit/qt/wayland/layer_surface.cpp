@@ -3,7 +3,6 @@
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 #include <QCoreApplication>
-#include <QPaintEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -47,13 +46,13 @@ const wl_callback_listener LayerSurface::placeListener = {
 };
 
 LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place)
-    : wayland_(wayland), content_(content), place_(place), placeApplied_(place)
+    : wayland_(wayland), content_(content), place_(place), placeApplied_(place), frame_(content)
 {
     paintSoon_.setSingleShot(true);
     paintSoon_.setInterval(0);
     connect(&paintSoon_, &QTimer::timeout, this, &LayerSurface::paint);
+    connect(&frame_, &WidgetFrame::dirtied, &paintSoon_, qOverload<>(&QTimer::start));
     connect(&wayland_, &WaylandConnection::outputsChanged, this, &LayerSurface::outputsChanged);
-    watch(&content_);
     create();
 }
 
@@ -98,7 +97,8 @@ void LayerSurface::configured(std::uint32_t serial)
     zwlr_layer_surface_v1_ack_configure(layer_, serial);
     if (!configured_) {
         configured_ = true;
-        update();
+        frame_.invalidate();
+        paintSoon_.start();
     }
 }
 
@@ -115,8 +115,7 @@ void LayerSurface::entered(wl_output* output, bool in)
 void LayerSurface::outputsChanged()
 {
     std::erase_if(outputs_, [this](wl_output* output) { return wayland_.output(output) == nullptr; });
-    if (scale() != bufferScale_)
-        update();
+    frame_.setScale(scale());
     emit outputChanged();
 }
 
@@ -156,39 +155,11 @@ QPoint LayerSurface::onOutput(QPointF position) const { return placeApplied_ + p
 
 void LayerSurface::pointerEvent(const PointerEvent& event) { emit pointer(event); }
 
-void LayerSurface::update(const QRegion& region)
-{
-    dirty_ += region.isEmpty() ? QRegion(content_.rect()) : region;
-    paintSoon_.start();
-}
-
-bool LayerSurface::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ChildAdded) {
-        watch(static_cast<QChildEvent*>(event)->child());
-    } else if (event->type() == QEvent::Paint && !painting_ && watched->isWidgetType()) {
-        // Qt would paint this into its own backing store, which nobody sees: it goes into the
-        // surface instead.
-        auto* widget = static_cast<QWidget*>(watched);
-        const QPoint offset = widget == &content_ ? QPoint() : widget->mapTo(&content_, QPoint());
-        update(static_cast<QPaintEvent*>(event)->region().translated(offset));
-        return true;
-    }
-    return false;
-}
-
-void LayerSurface::watch(QObject* object)
-{
-    if (!object->isWidgetType())
-        return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children())
-        watch(child);
-}
+void LayerSurface::update(const QRegion& region) { frame_.invalidate(region); }
 
 ShmBuffer* LayerSurface::freeBuffer()
 {
-    const QSize pixels = frame_.size();
+    const QSize pixels = content_.size() * frame_.scale();
     std::erase_if(buffers_, [&](const auto& buffer) { return !buffer->busy() && buffer->image().size() != pixels; });
     for (const auto& buffer : buffers_)
         if (!buffer->busy())
@@ -201,37 +172,29 @@ ShmBuffer* LayerSurface::freeBuffer()
 
 void LayerSurface::paint()
 {
-    if (!configured_ || dirty_.isEmpty())
+    if (!configured_ || !frame_.dirty())
         return;
-    const int scale = this->scale();
-    if (frame_.size() != content_.size() * scale) {
-        frame_ = QImage(content_.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        frame_.setDevicePixelRatio(scale);
-        dirty_ = content_.rect();
-    }
     ShmBuffer* buffer = freeBuffer();
     if (!buffer) {
         // All in the compositor's hands still: again once it has had time to show one.
         paintSoon_.start(16);
         return;
     }
-    painting_ = true;
-    content_.render(&frame_, dirty_.boundingRect().topLeft(), dirty_);
-    painting_ = false;
-    std::memcpy(buffer->image().bits(), frame_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
+    paintSoon_.setInterval(0);
+    const QRegion painted = frame_.paintDirty();
+    const QImage& image = frame_.image();
+    std::memcpy(buffer->image().bits(), image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
 
     wl_surface* surface = surface_.get();
     wl_surface_attach(surface, buffer->handle(), 0, 0);
     buffer->attached();
-    if (scale != bufferScale_ && wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-        wl_surface_set_buffer_scale(surface, scale);
-        bufferScale_ = scale;
+    if (frame_.scale() != bufferScale_ && wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+        wl_surface_set_buffer_scale(surface, frame_.scale());
+        bufferScale_ = frame_.scale();
     }
-    for (const QRect& rect : dirty_)
+    for (const QRect& rect : painted)
         wl_surface_damage(surface, rect.x(), rect.y(), rect.width(), rect.height());
     wl_surface_commit(surface);
-    dirty_ = QRegion();
-    paintSoon_.setInterval(0);
 }
 
 }  // namespace sayac::qt::wayland

@@ -4,20 +4,18 @@
 // that shows a widget: anchored to its output's top-left corner at a place of the program's
 // choosing, the widget's size, never given the keyboard, pushing no other window aside.
 //
-// The widget is painted into shared memory at the output's scale, and only where it changed:
-// the widget's own paint events (which the widget, shown with Qt::WA_DontShowOnScreen, gets
-// where a window would) say what changed, and instead of Qt's backing store that part is painted
-// into the surface. A widget that is not shown says so through update(). The pointer over the
+// The widget is painted into shared memory at the output's scale, and only where it changed (see
+// WidgetFrame); a widget that is not shown says so through update(). The pointer over the
 // surface is handed to its owner as pointer events.
 //
 //   LayerSurface surface(wayland, widget, QPoint(743, 492));
 //   QObject::connect(&surface, &LayerSurface::pointer, ...);
 
 #include "shm_buffer.h"
+#include "widget_frame.h"
 #include "wayland_connection.h"
 #include "wayland_objects.h"
 
-#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRegion>
@@ -55,7 +53,6 @@ public:
     void update(const QRegion& region = {});
 
     void pointerEvent(const PointerEvent& event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void pointer(const PointerEvent& event);
@@ -74,7 +71,6 @@ private:
     void entered(wl_output* output, bool in);
     void outputsChanged();
     void paint();
-    void watch(QObject* object);
     ShmBuffer* freeBuffer();
     int scale() const;
 
@@ -95,10 +91,8 @@ private:
     std::vector<wl_output*> outputs_;
     int bufferScale_ = 1;
 
-    // The widget as the surface shows it, at the buffer scale, and what of it is still to paint.
-    QImage frame_;
-    QRegion dirty_;
-    bool painting_ = false;
+    // The widget as the surface shows it, at the buffer scale.
+    WidgetFrame frame_;
     QTimer paintSoon_;
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
