@@ -6,6 +6,7 @@
 
 #include "toolkit/qt/wayland/widget_frame.h"
 
+#include <QMenu>
 #include <QTest>
 
 #include <functional>
@@ -108,6 +109,25 @@ private slots:
             const QImage expected = forms.windowPixels(scale);
             QVERIFY2(forms.frame.image() == expected, what);
         }
+    }
+
+    // The window's menu is a window of its own, though a child of the client area: its frame
+    // shows it, and the client area's frame neither paints it nor takes its paints.
+    void theMenuHasAFrameOfItsOwn()
+    {
+        TwoForms forms;
+        forms.frame.paintDirty();
+        QMenu& menu = forms.overlay.window.clientArea().menu();
+        menu.ensurePolished();
+        menu.adjustSize();
+        menu.setActiveAction(menu.actions().first());
+        // Before the frame watches it, which takes its paints.
+        QImage expected(menu.size(), QImage::Format_ARGB32_Premultiplied);
+        menu.render(&expected);
+        wayland::WidgetFrame menuFrame(menu);
+        menuFrame.paintDirty();
+        QVERIFY(menuFrame.image() == expected);
+        QVERIFY(!forms.frame.dirty());
     }
 
     // Nothing changed, nothing painted: the monitor writes the background ten times a second.

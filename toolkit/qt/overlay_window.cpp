@@ -121,8 +121,13 @@ void OverlayWindow::openMenu(QPoint onOutput)
     menu.ensurePolished();
     menu.adjustSize();
     menu.setActiveAction(nullptr);
-    QPoint place = onOutput;
+    // Beside the window, under the pointer's column: compositors stack surfaces of one layer in
+    // orders of their own, so the menu must not need to lie over the window to be seen.
+    const QPoint window = surface_->place();
+    QPoint place(onOutput.x(), window.y() + stage_.height());
     if (const auto output = surface_->outputSize()) {
+        if (place.y() + menu.height() > output->height())
+            place.setY(window.y() - menu.height());
         place.setX(std::clamp(place.x(), 0, std::max(0, output->width() - menu.width())));
         place.setY(std::clamp(place.y(), 0, std::max(0, output->height() - menu.height())));
     }

@@ -4,7 +4,7 @@
 // shown in a layer surface above every window, fullscreen games included, and never given the
 // keyboard. What the player does with the window works there as in the other forms: a left
 // click on a label is a click on it, a right-click anywhere opens the window's menu (a surface of
-// its own beside the pointer), a drag of the background moves the window, and it stays whole on
+// its own just under the window, below the pointer), a drag of the background moves the window, and it stays whole on
 // its output when that changes.
 //
 // The managed window is the stage: shown where nobody sees it (Qt::WA_DontShowOnScreen), so that

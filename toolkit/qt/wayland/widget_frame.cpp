@@ -62,7 +62,8 @@ bool WidgetFrame::eventFilter(QObject* watched, QEvent* event)
 
 void WidgetFrame::watch(QObject* object)
 {
-    if (!object->isWidgetType())
+    // A child that is a window of its own (a popup menu) is not in the widget's pixels.
+    if (!object->isWidgetType() || (object != &content_ && static_cast<QWidget*>(object)->isWindow()))
         return;
     object->installEventFilter(this);
     for (QObject* child : object->children())
