@@ -4,7 +4,8 @@
 # tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;
 # runs the end-to-end checks of the real program on a private X display with a private sound
 # server, beside a fullscreen game under three window managers at once, and in odd sessions (Qt's
-# switches, no session bus, a screen that shrinks, the X server gone). Installs what is
+# switches, no session bus, a screen that shrinks, the X server gone), and as an overlay on a
+# headless Wayland compositor beside native and XWayland fullscreen games. Installs what is
 # missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,3 +69,4 @@ echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
 tests/qt/fullscreen_e2e.sh build/linux
 tests/qt/session_e2e.sh build/linux
+tests/qt/wayland_e2e.sh build/linux

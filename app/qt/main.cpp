@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
     if (wayland) {
         wayland->startDispatching();
         QObject::connect(wayland.get(), &sayac::qt::wayland::WaylandConnection::lost, [] {
-            const std::string line = sayac::texts::fill(sayac::texts::waylandDisplayLost, {qgetenv("WAYLAND_DISPLAY").toStdString()});
+            const std::string line =
+                sayac::texts::fill(sayac::texts::waylandDisplayLost, {qgetenv("WAYLAND_DISPLAY").toStdString()});
             std::fprintf(stderr, "sayacomanya: %s\n", line.c_str());
             QCoreApplication::exit(sayac::qt::displayLostStatus);
         });

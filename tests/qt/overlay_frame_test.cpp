@@ -86,7 +86,9 @@ private slots:
         const auto click = [](const char* name) { return [name](Program& p) { p.seamLabel(name).click(); }; };
         // Each step waits for KAOS's count when it holds the clock, so KAOS runs then.
         const auto hold = [&forms](int seconds) { return [&forms, seconds] { forms.hold(seconds); }; };
-        const auto clicks = [&forms, click](const char* name) { return [&forms, click, name] { forms.both(click(name)); }; };
+        const auto clicks = [&forms, click](const char* name) {
+            return [&forms, click, name] { forms.both(click(name)); };
+        };
         const std::vector<std::pair<const char*, std::function<void()>>> steps = {
             {"at start", [] {}},
             {"KAOS started", clicks("KaosB")},

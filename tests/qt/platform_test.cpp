@@ -86,13 +86,13 @@ private slots:
             << none << wayland << QByteArray(":0") << true << true << false << QByteArray("xcb") << topLevel
             << QString() << covered;
         QTest::newRow("Wayland with XWayland and layer shell")
-            << none << wayland << QByteArray(":0") << true << true << true << QByteArray("xcb") << overlay
-            << QString() << QString();
+            << none << wayland << QByteArray(":0") << true << true << true << QByteArray("xcb") << overlay << QString()
+            << QString();
         QTest::newRow("layer shell, XWayland refused, the plugin")
             << none << wayland << QByteArray(":1") << false << true << true << QByteArray("wayland") << overlay
             << QString() << QString();
         QTest::newRow("layer shell, no X, no plugin") << none << wayland << none << false << false << true
-                                                     << QByteArray("offscreen") << overlay << QString() << QString();
+                                                      << QByteArray("offscreen") << overlay << QString() << QString();
         QTest::newRow("no display") << none << none << none << false << true << false << none << topLevel
                                     << "X ekranı yok;" << QString();
         QTest::newRow("a display that is not there") << none << none << QByteArray(":99999") << false << false << false
@@ -119,8 +119,8 @@ private slots:
                                                  << false << none << topLevel << QString() << notOnTop;
         QTest::newRow("wayland asked, layer shell") << QByteArray("wayland") << wayland << none << false << true << true
                                                     << none << overlay << QString() << QString();
-        QTest::newRow("offscreen needs no display") << QByteArray("offscreen") << none << none << false << false << false
-                                                    << none << topLevel << QString() << QString();
+        QTest::newRow("offscreen needs no display") << QByteArray("offscreen") << none << none << false << false
+                                                    << false << none << topLevel << QString() << QString();
         QTest::newRow("offscreen asked, layer shell: no window on the desktop")
             << QByteArray("offscreen") << wayland << none << false << false << true << none << topLevel << QString()
             << QString();
@@ -170,7 +170,8 @@ private slots:
             choosePlatform({qpaPlatform, {}, waylandDisplay, x11Display}, {xOpens, waylandPlugin, layerShell});
         QCOMPARE(decision.platform, platform);
         QCOMPARE(decision.form, form);
-        for (const auto& [said, expected] : {std::pair{decision.problem, problem}, std::pair{decision.notice, notice}}) {
+        for (const auto& [said, expected] :
+             {std::pair{decision.problem, problem}, std::pair{decision.notice, notice}}) {
             if (expected.isEmpty())
                 QCOMPARE(said, QString());
             else

@@ -44,18 +44,23 @@ void OverlayWindow::areaPointer(const PointerEvent& event)
                 sendToLabel(QEvent::MouseButtonPress, event.position);
             } else {
                 hold_ = event.position.toPoint();
+                dragStart_ = surface_->place();
+                dragged_ = QPointF();
                 dragging_ = false;
             }
         }
         break;
-    case PointerEvent::Kind::motion:
+    case PointerEvent::Kind::move:
+        // How far the pointer went is the one measure that holds on every compositor: some give
+        // the positions of a held pointer against where the surface was at the press.
         if (hold_) {
-            const QPoint place = keptPlace(surface_->onOutput(event.position) - *hold_);
-            if (!dragging_ && (place - surface_->place()).manhattanLength() < QApplication::startDragDistance())
-                break;
-            dragging_ = true;
-            surface_->setPlace(place);
+            dragged_ += event.distance;
+            dragTo(dragStart_ + dragged_.toPoint());
         }
+        break;
+    case PointerEvent::Kind::motion:
+        if (hold_ && !wayland_.offersPointerMoves())
+            dragTo(surface_->onOutput(event.position) - *hold_);
         break;
     case PointerEvent::Kind::release:
         if (event.button != Qt::LeftButton)
@@ -67,9 +72,17 @@ void OverlayWindow::areaPointer(const PointerEvent& event)
         dragging_ = false;
         break;
     case PointerEvent::Kind::enter:
-    case PointerEvent::Kind::leave:
-        break;
+    case PointerEvent::Kind::leave: break;
     }
+}
+
+void OverlayWindow::dragTo(QPoint place)
+{
+    place = keptPlace(place);
+    if (!dragging_ && (place - dragStart_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    surface_->setPlace(place);
 }
 
 void OverlayWindow::sendToLabel(QEvent::Type type, QPointF position)
@@ -89,9 +102,7 @@ void OverlayWindow::menuPointer(const PointerEvent& event)
     QMenu& menu = area_.menu();
     QAction* const action = menu.actionAt(event.position.toPoint());
     switch (event.kind) {
-    case PointerEvent::Kind::enter:
-        menuEntered_ = true;
-        [[fallthrough]];
+    case PointerEvent::Kind::enter: menuEntered_ = true; [[fallthrough]];
     case PointerEvent::Kind::motion:
         if (action != menu.activeAction()) {
             menu.setActiveAction(action);
@@ -111,7 +122,7 @@ void OverlayWindow::menuPointer(const PointerEvent& event)
         }
         break;
     case PointerEvent::Kind::press:
-        break;
+    case PointerEvent::Kind::move: break;
     }
 }
 

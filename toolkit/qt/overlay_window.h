@@ -37,6 +37,7 @@ public:
 private:
     void areaPointer(const wayland::PointerEvent& event);
     void menuPointer(const wayland::PointerEvent& event);
+    void dragTo(QPoint place);
     void sendToLabel(QEvent::Type type, QPointF position);
     void openMenu(QPoint onOutput);
     void closeMenu();
@@ -53,8 +54,11 @@ private:
 
     // The label a left press went to, which gets its release as a window's label would.
     QPointer<QWidget> pressed_;
-    // Where the pointer took hold of the background, from the window's top-left corner.
+    // Where the pointer took hold of the background, from the window's top-left corner, where
+    // the window was then, and how far the pointer has gone since.
     std::optional<QPoint> hold_;
+    QPoint dragStart_;
+    QPointF dragged_;
     bool dragging_ = false;
     bool menuEntered_ = false;
 };

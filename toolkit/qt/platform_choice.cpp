@@ -61,7 +61,7 @@ PlatformDecision qtPlatform(const SessionEnvironment& environment, const Display
     const QString display = QString::fromLocal8Bit(environment.x11Display);
     if (waylandAsked || (asked.isEmpty() && !environment.waylandDisplay.isEmpty() && display.isEmpty()))
         return refuse(toQString(probe.waylandPlugin || environment.waylandDisplay.isEmpty() ? texts::noWaylandDisplay
-                                                                                              : texts::noWaylandPlugin));
+                                                                                            : texts::noWaylandPlugin));
     if (display.isEmpty())
         return refuse(toQString(texts::noXDisplay));
     return refuse(toQString(texts::fill(texts::xDisplayUnopened, {display.toStdString()})));

@@ -41,7 +41,7 @@ struct PlatformDecision {
     QByteArray platform;  // for QT_QPA_PLATFORM; empty for Qt's own choice
     QString problem;      // the one line to say instead of starting, when nothing can show the window
     WindowForm form = WindowForm::topLevel;
-    QString notice;       // a line to say at start: what the window cannot do in this session
+    QString notice;  // a line to say at start: what the window cannot do in this session
 };
 
 // Where the window can show. In a Wayland session whose compositor has the layer shell, as an

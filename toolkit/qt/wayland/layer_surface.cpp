@@ -147,7 +147,8 @@ void LayerSurface::setPlace(QPoint place)
     wl_surface_commit(surface_.get());
     // The compositor takes the commit before it answers the sync, and sends the pointer's
     // positions relative to the new place from then on.
-    PlaceChange& change = placeChanges_.emplace_back(PlaceChange{Owned<wl_callback>(wl_display_sync(wayland_.display())), place});
+    PlaceChange& change =
+        placeChanges_.emplace_back(PlaceChange{Owned<wl_callback>(wl_display_sync(wayland_.display())), place});
     wl_callback_add_listener(change.done.get(), &placeListener, this);
 }
 
@@ -188,7 +189,8 @@ void LayerSurface::paint()
     wl_surface* surface = surface_.get();
     wl_surface_attach(surface, buffer->handle(), 0, 0);
     buffer->attached();
-    if (frame_.scale() != bufferScale_ && wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    if (frame_.scale() != bufferScale_ &&
+        wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
         wl_surface_set_buffer_scale(surface, frame_.scale());
         bufferScale_ = frame_.scale();
     }

@@ -12,9 +12,9 @@
 //   QObject::connect(&surface, &LayerSurface::pointer, ...);
 
 #include "shm_buffer.h"
-#include "widget_frame.h"
 #include "wayland_connection.h"
 #include "wayland_objects.h"
+#include "widget_frame.h"
 
 #include <QObject>
 #include <QPoint>

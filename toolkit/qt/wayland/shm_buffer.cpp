@@ -44,8 +44,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, QSize pixels)
     buffer->bytes_ = bytes;
     {
         // The buffer keeps the memory; the pool is only how it is made.
-        const Owned<wl_shm_pool> pool(
-            wl_shm_create_pool(shm, memory.fd, static_cast<std::int32_t>(bytes)));
+        const Owned<wl_shm_pool> pool(wl_shm_create_pool(shm, memory.fd, static_cast<std::int32_t>(bytes)));
         if (!pool)
             return nullptr;
         buffer->buffer_.reset(

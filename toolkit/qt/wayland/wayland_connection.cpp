@@ -1,5 +1,6 @@
 #include "wayland_connection.h"
 
+#include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
@@ -64,16 +65,21 @@ const wl_registry_listener WaylandConnection::registryListener = {
 };
 
 const wl_seat_listener WaylandConnection::seatListener = {
-    .capabilities = [](void* data, wl_seat*, std::uint32_t capabilities) { self(data)->seatCapabilities(capabilities); },
+    .capabilities = [](void* data, wl_seat*,
+                       std::uint32_t capabilities) { self(data)->seatCapabilities(capabilities); },
     .name = [](void*, wl_seat*, const char*) {},
 };
 
 const wl_pointer_listener WaylandConnection::pointerListener = {
-    .enter = [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                wl_fixed_t y) { self(data)->pointerEntered(serial, surface, {wl_fixed_to_double(x), wl_fixed_to_double(y)}); },
+    .enter =
+        [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+            self(data)->pointerEntered(serial, surface, {wl_fixed_to_double(x), wl_fixed_to_double(y)});
+        },
     .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface* surface) { self(data)->pointerLeft(surface); },
-    .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x,
-                 wl_fixed_t y) { self(data)->pointerMoved({wl_fixed_to_double(x), wl_fixed_to_double(y)}); },
+    .motion =
+        [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+            self(data)->pointerMoved({wl_fixed_to_double(x), wl_fixed_to_double(y)});
+        },
     .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
                  std::uint32_t state) { self(data)->pointerButton(button, state); },
     .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
@@ -85,23 +91,34 @@ const wl_pointer_listener WaylandConnection::pointerListener = {
 };
 
 const wl_output_listener WaylandConnection::outputListener = {
-    .geometry = [](void* data, wl_output* handle, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                   const char*, const char*, std::int32_t transform) {
-        if (auto* output = const_cast<Output*>(self(data)->output(handle)))
-            output->transform = transform;
-    },
-    .mode = [](void* data, wl_output* handle, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
-        auto* output = const_cast<Output*>(self(data)->output(handle));
-        if (output && (flags & WL_OUTPUT_MODE_CURRENT))
-            output->modePixels = QSize(width, height);
-    },
+    .geometry =
+        [](void* data, wl_output* handle, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+           const char*, const char*, std::int32_t transform) {
+            if (auto* output = const_cast<Output*>(self(data)->output(handle)))
+                output->transform = transform;
+        },
+    .mode =
+        [](void* data, wl_output* handle, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+            auto* output = const_cast<Output*>(self(data)->output(handle));
+            if (output && (flags & WL_OUTPUT_MODE_CURRENT))
+                output->modePixels = QSize(width, height);
+        },
     .done = [](void* data, wl_output*) { emit self(data)->outputsChanged(); },
-    .scale = [](void* data, wl_output* handle, std::int32_t factor) {
-        if (auto* output = const_cast<Output*>(self(data)->output(handle)))
-            output->scale = std::clamp(factor, 1, 16);
-    },
+    .scale =
+        [](void* data, wl_output* handle, std::int32_t factor) {
+            if (auto* output = const_cast<Output*>(self(data)->output(handle)))
+                output->scale = std::clamp(factor, 1, 16);
+        },
     .name = [](void*, wl_output*, const char*) {},
     .description = [](void*, wl_output*, const char*) {},
+};
+
+const zwp_relative_pointer_v1_listener WaylandConnection::relativePointerListener = {
+    .relative_motion =
+        [](void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx, wl_fixed_t dy, wl_fixed_t,
+           wl_fixed_t) {
+            self(data)->pointerWent({wl_fixed_to_double(dx), wl_fixed_to_double(dy)});
+        },
 };
 
 std::unique_ptr<WaylandConnection> WaylandConnection::open()
@@ -118,6 +135,9 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open()
 
 WaylandConnection::~WaylandConnection()
 {
+    releasePointer();
+    if (relativePointers_)
+        zwp_relative_pointer_manager_v1_destroy(relativePointers_);
     if (layerShell_) {
         if (zwlr_layer_shell_v1_get_version(layerShell_) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
             zwlr_layer_shell_v1_destroy(layerShell_);
@@ -194,22 +214,25 @@ void WaylandConnection::addGlobal(std::uint32_t name, const char* interface, std
         output->name = name;
         output->handle.reset(bind<wl_output>(registry, name, wl_output_interface, version, outputVersion));
         wl_output_add_listener(output->handle.get(), &outputListener, this);
+    } else if (kind == zwp_relative_pointer_manager_v1_interface.name && !relativePointers_) {
+        relativePointers_ = bind<zwp_relative_pointer_manager_v1>(
+            registry, name, zwp_relative_pointer_manager_v1_interface, version, 1);
     } else if (kind == zwlr_layer_shell_v1_interface.name && !layerShell_) {
-        layerShell_ = bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version,
-                                                layerShellVersion);
+        layerShell_ =
+            bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, layerShellVersion);
     }
 }
 
 void WaylandConnection::removeGlobal(std::uint32_t name)
 {
-    const auto gone = std::remove_if(outputs_.begin(), outputs_.end(), [name](const auto& o) { return o->name == name; });
+    const auto gone =
+        std::remove_if(outputs_.begin(), outputs_.end(), [name](const auto& o) { return o->name == name; });
     if (gone != outputs_.end()) {
         outputs_.erase(gone, outputs_.end());
         emit outputsChanged();
     }
     if (name == seatName_) {
-        pointerFocus_ = nullptr;
-        pointer_.reset();
+        releasePointer();
         seat_.reset();
     }
 }
@@ -227,10 +250,28 @@ void WaylandConnection::seatCapabilities(std::uint32_t capabilities)
     if (hasPointer && !pointer_) {
         pointer_.reset(wl_seat_get_pointer(seat_.get()));
         wl_pointer_add_listener(pointer_.get(), &pointerListener, this);
+        if (relativePointers_) {
+            relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers_, pointer_.get());
+            zwp_relative_pointer_v1_add_listener(relativePointer_, &relativePointerListener, this);
+        }
     } else if (!hasPointer && pointer_) {
-        pointerFocus_ = nullptr;
-        pointer_.reset();
+        releasePointer();
     }
+}
+
+void WaylandConnection::releasePointer()
+{
+    pointerFocus_ = nullptr;
+    if (relativePointer_)
+        zwp_relative_pointer_v1_destroy(relativePointer_);
+    relativePointer_ = nullptr;
+    pointer_.reset();
+}
+
+void WaylandConnection::pointerWent(QPointF distance)
+{
+    if (pointerFocus_)
+        pointerFocus_->pointerEvent({PointerEvent::Kind::move, pointerPosition_, Qt::NoButton, distance});
 }
 
 void WaylandConnection::setPointerTarget(wl_surface* surface, PointerTarget* target)
@@ -256,7 +297,7 @@ void WaylandConnection::pointerEntered(std::uint32_t serial, wl_surface* surface
     if (!pointerFocus_)
         return;
     showArrow(serial);
-    pointerFocus_->pointerEvent({PointerEvent::Kind::enter, position});
+    pointerFocus_->pointerEvent({PointerEvent::Kind::enter, position, Qt::NoButton, {}});
 }
 
 void WaylandConnection::pointerLeft(wl_surface* surface)
@@ -265,14 +306,14 @@ void WaylandConnection::pointerLeft(wl_surface* surface)
     pointerFocus_ = nullptr;
     const auto found = pointerTargets_.find(surface);
     if (target && found != pointerTargets_.end() && found->second == target)
-        target->pointerEvent({PointerEvent::Kind::leave, pointerPosition_});
+        target->pointerEvent({PointerEvent::Kind::leave, pointerPosition_, Qt::NoButton, {}});
 }
 
 void WaylandConnection::pointerMoved(QPointF position)
 {
     pointerPosition_ = position;
     if (pointerFocus_)
-        pointerFocus_->pointerEvent({PointerEvent::Kind::motion, position});
+        pointerFocus_->pointerEvent({PointerEvent::Kind::motion, position, Qt::NoButton, {}});
 }
 
 void WaylandConnection::pointerButton(std::uint32_t button, std::uint32_t state)
@@ -286,8 +327,9 @@ void WaylandConnection::pointerButton(std::uint32_t button, std::uint32_t state)
     case BTN_MIDDLE: which = Qt::MiddleButton; break;
     default: return;
     }
-    const auto kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? PointerEvent::Kind::press : PointerEvent::Kind::release;
-    pointerFocus_->pointerEvent({kind, pointerPosition_, which});
+    const auto kind =
+        state == WL_POINTER_BUTTON_STATE_PRESSED ? PointerEvent::Kind::press : PointerEvent::Kind::release;
+    pointerFocus_->pointerEvent({kind, pointerPosition_, which, {}});
 }
 
 void WaylandConnection::showArrow(std::uint32_t serial)

@@ -30,6 +30,9 @@
 #include <vector>
 
 struct zwlr_layer_shell_v1;
+struct zwp_relative_pointer_manager_v1;
+struct zwp_relative_pointer_v1;
+struct zwp_relative_pointer_v1_listener;
 
 namespace sayac::qt::wayland {
 
@@ -45,12 +48,16 @@ struct Output {
     QSize logicalSize() const;
 };
 
-// What the pointer does over one of the program's surfaces; positions in its surface coordinates.
+// What the pointer does over one of the program's surfaces (or, while a button holds it there,
+// anywhere): positions in its surface coordinates. A move is how far the pointer went, whatever
+// the surface did meanwhile; it comes beside the motions where the compositor has the relative
+// pointer.
 struct PointerEvent {
-    enum class Kind { enter, leave, motion, press, release };
+    enum class Kind { enter, leave, motion, press, release, move };
     Kind kind;
     QPointF position;
     Qt::MouseButton button = Qt::NoButton;
+    QPointF distance;
 };
 
 class PointerTarget {
@@ -73,6 +80,8 @@ public:
     ~WaylandConnection() override;
 
     bool offersLayerShell() const { return layerShell_ != nullptr; }
+    // Whether pointer events come with moves.
+    bool offersPointerMoves() const { return relativePointers_ != nullptr; }
     // From now on the compositor's events are read and dispatched in Qt's event loop, and what
     // the program asks for is sent before the loop waits. Needs the application.
     void startDispatching();
@@ -107,12 +116,15 @@ private:
     void pointerLeft(wl_surface* surface);
     void pointerMoved(QPointF position);
     void pointerButton(std::uint32_t button, std::uint32_t state);
+    void pointerWent(QPointF distance);
+    void releasePointer();
     void showArrow(std::uint32_t serial);
 
     static const wl_registry_listener registryListener;
     static const wl_seat_listener seatListener;
     static const wl_pointer_listener pointerListener;
     static const wl_output_listener outputListener;
+    static const ::zwp_relative_pointer_v1_listener relativePointerListener;
 
     Owned<wl_display> display_;
     Owned<wl_registry> registry_;
@@ -121,6 +133,8 @@ private:
     Owned<wl_seat> seat_;
     Owned<wl_pointer> pointer_;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
+    zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
+    zwp_relative_pointer_v1* relativePointer_ = nullptr;
     std::uint32_t seatName_ = 0;
     std::vector<std::unique_ptr<Output>> outputs_;
 
