@@ -16,7 +16,7 @@ extra=()
 case "$platform" in
 linux)
     mapfile -t files < <(git ls-files ':(glob)countdown/*.cpp' ':(glob)app/*.cpp' ':(glob)toolkit/*.cpp' \
-        ':(glob)toolkit/fake/*.cpp' ':(glob)toolkit/qt/*.cpp' ':(glob)toolkit/qt/sound/*.cpp' ':(glob)app/qt/*.cpp')
+        ':(glob)toolkit/fake/*.cpp' ':(glob)toolkit/qt/*.cpp' ':(glob)toolkit/qt/sound/*.cpp' ':(glob)toolkit/qt/wayland/*.cpp' ':(glob)app/qt/*.cpp')
     ;;
 windows)
     mapfile -t files < <(git ls-files ':(glob)toolkit/win32/*.cpp' ':(glob)app/win32/*.cpp')

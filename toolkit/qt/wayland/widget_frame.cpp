@@ -37,7 +37,7 @@ QRegion WidgetFrame::paintDirty()
         image_.setDevicePixelRatio(scale_);
         dirty_ = content_.rect();
     }
-    const QRegion painted = dirty_;
+    QRegion painted = dirty_;
     dirty_ = QRegion();
     if (painted.isEmpty())
         return painted;
