@@ -82,9 +82,9 @@ inline constexpr std::string_view noXDisplay =
 inline constexpr std::string_view xDisplayUnopened =
     "X ekranı {} açılamıyor; DISPLAY'i denetleyin ya da bir masaüstü oturumunda çalıştırın.";
 // The Wayland session offers no layer shell, so the window is on XWayland: native Wayland
-// fullscreen windows cover it.
+// fullscreen windows may cover it.
 inline constexpr std::string_view coveredByWaylandFullscreen =
-    "Wayland oturumunda katman kabuğu yok, pencere XWayland'de; yerel Wayland tam ekran pencereleri onu örter.";
+    "Wayland oturumunda katman kabuğu yok, pencere XWayland'de; yerel Wayland tam ekran pencereleri onu örtebilir.";
 // The window is on native Wayland without a layer shell; it is not kept above the other windows.
 inline constexpr std::string_view notKeptOnTop =
     "pencere yerel Wayland'de ve katman kabuğu yok; öbür pencerelerin üstünde tutulmuyor.";
