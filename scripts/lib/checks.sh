@@ -13,6 +13,8 @@
 #   keep_screenshot FILE NAME      copies FILE to $SAYAC_SCREENSHOTS/NAME when that is set (see
 #                                  scripts/test.sh)
 #   end_processes PID...           ends those that still run and waits for them
+#   ends_with_status_0 PID         (a condition) the process, a child of the suite, ends within
+#                                  2 s with status 0
 #   note_stale_font_cache WORK, home_listing DIR
 #                                  what a home holds, leaving out fontconfig's own cache when the
 #                                  system's is stale (the machine's doing, said in a note)
@@ -102,4 +104,18 @@ home_listing() {
     (cd "$1" && find . -mindepth 1 -printf '%p %s\n' | sort |
         if [ -n "$font_cache_stale" ]; then grep -Ev '^\./(\.cache |(\.cache/)?fontconfig( |/))' || true; else cat; fi |
         tr '\n' ' ')
+}
+
+ends_with_status_0() {
+    local status=0
+    for _ in $(seq 40); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1" || status=$?
+            equals "$status" 0
+            return
+        fi
+        sleep 0.05
+    done
+    echo "       still running" >&2
+    return 1
 }

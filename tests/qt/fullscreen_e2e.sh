@@ -241,19 +241,6 @@ click_kapat() {
     read -r width height < <(size_of "$menu" | tr x ' ')
     xdotool mousemove $((${at%,*} + width / 2)) $((${at#*,} + height / 2)) click 1
 }
-ends_with_status_0() {
-    local status=0
-    for _ in $(seq 40); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid" || status=$?
-            equals "$status" 0
-            return
-        fi
-        sleep 0.05
-    done
-    echo "       still running" >&2
-    return 1
-}
 twin_is_ours() {
     equals "$(xprop -id "$1" WM_NAME _NET_WM_NAME WM_CLASS | cut -d' ' -f3-)" \
         "$(printf '"%s"\n"%s"\n"sayacomanya", "sayacomanya"' "$design_caption" "$design_caption")" &&
@@ -370,7 +357,7 @@ run_wm() {
     if verify "a right-click opens the menu" right_click; then
         verify "which reads Kapat" menu_reads_kapat
         click_kapat
-        verify "Kapat ends the program with status 0" ends_with_status_0
+        verify "Kapat ends the program with status 0" ends_with_status_0 "$app_pid"
     else
         verify "Kapat ends the program with status 0" false
     fi

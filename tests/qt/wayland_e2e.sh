@@ -142,20 +142,6 @@ menu_reads_kapat() {
     read=$(tesseract "$work/menu-text.png" - --psm 7 2>/dev/null | tr -d '\n')
     contains "$read" Kapat
 }
-# ends_with_status_0 PID
-ends_with_status_0() {
-    local status=0
-    for _ in $(seq 40); do
-        if ! kill -0 "$1" 2>/dev/null; then
-            wait "$1" || status=$?
-            equals "$status" 0
-            return
-        fi
-        sleep 0.05
-    done
-    echo "       still running" >&2
-    return 1
-}
 # wait_line SECONDS FILE ERE: FILE has a line that matches.
 wait_line() {
     for _ in $(seq $(($1 * 20))); do
