@@ -36,7 +36,7 @@ void OverlayWindow::areaPointer(const PointerEvent& event)
         if (menuSurface_) {
             closeMenu();
         } else if (event.button == Qt::RightButton) {
-            openMenu(surface_->onOutput(event.position));
+            openMenu(event.position);
         } else if (event.button == Qt::LeftButton) {
             // A label takes the press; the background's starts a drag.
             if (QWidget* label = area_.childAt(event.position.toPoint())) {
@@ -110,8 +110,9 @@ void OverlayWindow::menuPointer(const PointerEvent& event)
         }
         break;
     case PointerEvent::Kind::leave:
-        // The menu goes once the pointer has been on it and leaves it.
-        if (menuEntered_)
+        // Beside the window the menu goes once the pointer has been on it and leaves it; a
+        // popup goes at a click elsewhere.
+        if (menuEntered_ && !menuIsPopup_)
             closeMenu();
         break;
     case PointerEvent::Kind::release:
@@ -126,12 +127,27 @@ void OverlayWindow::menuPointer(const PointerEvent& event)
     }
 }
 
-void OverlayWindow::openMenu(QPoint onOutput)
+void OverlayWindow::openMenu(QPointF position)
 {
     QMenu& menu = area_.menu();
     menu.ensurePolished();
     menu.adjustSize();
     menu.setActiveAction(nullptr);
+    menuEntered_ = false;
+    menuAt_ = surface_->onOutput(position);
+    if (!wayland_.wmBase() || !wayland_.seat() || wayland_.pressSerial() == 0) {
+        openMenuBeside(menuAt_);
+        return;
+    }
+    menuIsPopup_ = true;
+    menuSurface_ = std::make_unique<LayerSurface>(wayland_, menu, *surface_, position.toPoint());
+    connect(menuSurface_.get(), &LayerSurface::pointer, this, &OverlayWindow::menuPointer);
+    connect(menuSurface_.get(), &LayerSurface::dismissed, this, &OverlayWindow::menuDismissed);
+}
+
+void OverlayWindow::openMenuBeside(QPoint onOutput)
+{
+    QMenu& menu = area_.menu();
     // Beside the window, under the pointer's column: compositors stack surfaces of one layer in
     // orders of their own, so the menu must not need to lie over the window to be seen.
     const QPoint window = surface_->place();
@@ -142,9 +158,19 @@ void OverlayWindow::openMenu(QPoint onOutput)
         place.setX(std::clamp(place.x(), 0, std::max(0, output->width() - menu.width())));
         place.setY(std::clamp(place.y(), 0, std::max(0, output->height() - menu.height())));
     }
-    menuEntered_ = false;
+    menuIsPopup_ = false;
     menuSurface_ = std::make_unique<LayerSurface>(wayland_, menu, place);
     connect(menuSurface_.get(), &LayerSurface::pointer, this, &OverlayWindow::menuPointer);
+}
+
+void OverlayWindow::menuDismissed()
+{
+    // A popup taken away before it ever showed was refused (the compositor would not give it
+    // the pointer's grab): the menu opens beside the window instead.
+    const bool refused = menuSurface_ && !menuSurface_->shown();
+    closeMenu();
+    if (refused)
+        openMenuBeside(menuAt_);
 }
 
 void OverlayWindow::closeMenu()

@@ -1,6 +1,7 @@
 #include "layer_surface.h"
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,21 @@ const wl_callback_listener LayerSurface::placeListener = {
         },
 };
 
+const xdg_surface_listener LayerSurface::xdgSurfaceListener = {
+    .configure = [](void* data, xdg_surface*, std::uint32_t serial) { self(data)->configured(serial); },
+};
+
+const xdg_popup_listener LayerSurface::popupListener = {
+    // Where it lies against its parent.
+    .configure =
+        [](void* data, xdg_popup*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) {
+            LayerSurface& popup = *self(data);
+            popup.place_ = popup.placeApplied_ = popup.parent_->placeApplied_ + QPoint(x, y);
+        },
+    .popup_done = [](void* data, xdg_popup*) { emit self(data)->dismissed(); },
+    .repositioned = [](void*, xdg_popup*, std::uint32_t) {},
+};
+
 LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place)
     : wayland_(wayland), content_(content), place_(place), placeApplied_(place), frame_(content)
 {
@@ -56,7 +72,50 @@ LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint 
     create();
 }
 
+LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, LayerSurface& parent, QPoint point)
+    : wayland_(wayland),
+      content_(content),
+      place_(parent.placeApplied_ + point),
+      placeApplied_(place_),
+      parent_(&parent),
+      point_(point),
+      frame_(content)
+{
+    paintSoon_.setSingleShot(true);
+    paintSoon_.setInterval(0);
+    connect(&paintSoon_, &QTimer::timeout, this, &LayerSurface::paint);
+    connect(&frame_, &WidgetFrame::dirtied, &paintSoon_, qOverload<>(&QTimer::start));
+    connect(&wayland_, &WaylandConnection::outputsChanged, this, &LayerSurface::outputsChanged);
+    createPopup();
+}
+
 LayerSurface::~LayerSurface() { destroy(); }
+
+void LayerSurface::createPopup()
+{
+    surface_.reset(wl_compositor_create_surface(wayland_.compositor()));
+    wl_surface_add_listener(surface_.get(), &surfaceListener, this);
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(wayland_.wmBase(), surface_.get());
+    xdg_surface_add_listener(xdgSurface_, &xdgSurfaceListener, this);
+    // Its top-left corner just below and right of the point, so that the pointer there is not on
+    // it yet; turned or slid by the compositor where the output ends.
+    xdg_positioner* positioner = xdg_wm_base_create_positioner(wayland_.wmBase());
+    xdg_positioner_set_size(positioner, content_.width(), content_.height());
+    xdg_positioner_set_anchor_rect(positioner, point_.x(), point_.y(), 1, 1);
+    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
+    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    xdg_positioner_set_constraint_adjustment(
+        positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
+                        XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+    popup_ = xdg_surface_get_popup(xdgSurface_, nullptr, positioner);
+    xdg_positioner_destroy(positioner);
+    xdg_popup_add_listener(popup_, &popupListener, this);
+    zwlr_layer_surface_v1_get_popup(parent_->layer_, popup_);
+    // The grab makes the compositor dismiss it at a click anywhere else.
+    xdg_popup_grab(popup_, wayland_.seat(), wayland_.pressSerial());
+    wl_surface_commit(surface_.get());
+    wayland_.setPointerTarget(surface_.get(), this);
+}
 
 void LayerSurface::create()
 {
@@ -83,6 +142,12 @@ void LayerSurface::destroy()
     if (surface_)
         wayland_.removePointerTarget(surface_.get());
     placeChanges_.clear();
+    if (popup_)
+        xdg_popup_destroy(popup_);
+    popup_ = nullptr;
+    if (xdgSurface_)
+        xdg_surface_destroy(xdgSurface_);
+    xdgSurface_ = nullptr;
     if (layer_)
         zwlr_layer_surface_v1_destroy(layer_);
     layer_ = nullptr;
@@ -94,7 +159,10 @@ void LayerSurface::destroy()
 
 void LayerSurface::configured(std::uint32_t serial)
 {
-    zwlr_layer_surface_v1_ack_configure(layer_, serial);
+    if (xdgSurface_)
+        xdg_surface_ack_configure(xdgSurface_, serial);
+    else
+        zwlr_layer_surface_v1_ack_configure(layer_, serial);
     if (!configured_) {
         configured_ = true;
         frame_.invalidate();
@@ -197,6 +265,7 @@ void LayerSurface::paint()
     for (const QRect& rect : painted)
         wl_surface_damage(surface, rect.x(), rect.y(), rect.width(), rect.height());
     wl_surface_commit(surface);
+    shown_ = true;
 }
 
 }  // namespace sayac::qt::wayland

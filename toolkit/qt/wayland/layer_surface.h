@@ -4,12 +4,17 @@
 // that shows a widget: anchored to its output's top-left corner at a place of the program's
 // choosing, the widget's size, never given the keyboard, pushing no other window aside.
 //
+// Or a popup of such a surface (the window's menu): placed beside a point of its parent, kept on
+// the output by the compositor, shown over the parent, and dismissed by the compositor at a click
+// anywhere else.
+//
 // The widget is painted into shared memory at the output's scale, and only where it changed (see
 // WidgetFrame); a widget that is not shown says so through update(). The pointer over the
 // surface is handed to its owner as pointer events.
 //
 //   LayerSurface surface(wayland, widget, QPoint(743, 492));
 //   QObject::connect(&surface, &LayerSurface::pointer, ...);
+//   LayerSurface menu(wayland, menuWidget, surface, QPoint(250, 80));  // just below-right of 250,80
 
 #include "shm_buffer.h"
 #include "wayland_connection.h"
@@ -27,6 +32,10 @@
 #include <optional>
 #include <vector>
 
+struct xdg_popup;
+struct xdg_popup_listener;
+struct xdg_surface;
+struct xdg_surface_listener;
 struct zwlr_layer_surface_v1;
 struct zwlr_layer_surface_v1_listener;
 
@@ -37,6 +46,9 @@ class LayerSurface final : public QObject, public PointerTarget {
 
 public:
     LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place);
+    // A popup of parent at point (in parent's surface coordinates), which takes the pointer
+    // that pressed last on the program's surfaces. Needs xdg-shell (WaylandConnection::wmBase).
+    LayerSurface(WaylandConnection& wayland, QWidget& content, LayerSurface& parent, QPoint point);
     LayerSurface(const LayerSurface&) = delete;
     LayerSurface& operator=(const LayerSurface&) = delete;
     ~LayerSurface() override;
@@ -51,6 +63,8 @@ public:
     std::optional<QSize> outputSize() const;
     // Paints this part of the widget (all of it by default) into the surface soon.
     void update(const QRegion& region = {});
+    // Whether it has shown its widget yet.
+    bool shown() const { return shown_; }
 
     void pointerEvent(const PointerEvent& event) override;
 
@@ -58,6 +72,8 @@ signals:
     void pointer(const PointerEvent& event);
     // It came onto an output, or its output changed size or scale.
     void outputChanged();
+    // A popup that the compositor took away (a click elsewhere) or refused (before it showed).
+    void dismissed();
 
 private:
     struct PlaceChange {
@@ -66,6 +82,7 @@ private:
     };
 
     void create();
+    void createPopup();
     void destroy();
     void configured(std::uint32_t serial);
     void entered(wl_output* output, bool in);
@@ -77,6 +94,8 @@ private:
     static const zwlr_layer_surface_v1_listener layerListener;
     static const wl_surface_listener surfaceListener;
     static const wl_callback_listener placeListener;
+    static const xdg_surface_listener xdgSurfaceListener;
+    static const xdg_popup_listener popupListener;
 
     WaylandConnection& wayland_;
     QWidget& content_;
@@ -87,7 +106,13 @@ private:
 
     Owned<wl_surface> surface_;
     zwlr_layer_surface_v1* layer_ = nullptr;
+    // A popup's parent, the point it is placed at, and its xdg-shell objects.
+    LayerSurface* parent_ = nullptr;
+    QPoint point_;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_popup* popup_ = nullptr;
     bool configured_ = false;
+    bool shown_ = false;
     std::vector<wl_output*> outputs_;
     int bufferScale_ = 1;
 

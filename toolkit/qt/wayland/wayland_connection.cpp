@@ -2,6 +2,7 @@
 
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ constexpr std::uint32_t compositorVersion = 4;  // wl_surface.set_buffer_scale a
 constexpr std::uint32_t seatVersion = 5;        // wl_pointer.release
 constexpr std::uint32_t outputVersion = 2;      // wl_output.scale and done
 constexpr std::uint32_t layerShellVersion = 4;
+constexpr std::uint32_t wmBaseVersion = 1;
 
 template <class Interface>
 Interface* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t offered,
@@ -80,8 +82,8 @@ const wl_pointer_listener WaylandConnection::pointerListener = {
         [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
             self(data)->pointerMoved({wl_fixed_to_double(x), wl_fixed_to_double(y)});
         },
-    .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                 std::uint32_t state) { self(data)->pointerButton(button, state); },
+    .button = [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
+                 std::uint32_t state) { self(data)->pointerButton(serial, button, state); },
     .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
     .frame = [](void*, wl_pointer*) {},
     .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
@@ -121,6 +123,11 @@ const zwp_relative_pointer_v1_listener WaylandConnection::relativePointerListene
         },
 };
 
+// A client that does not answer is taken for hung.
+const xdg_wm_base_listener WaylandConnection::wmBaseListener = {
+    .ping = [](void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
+};
+
 std::unique_ptr<WaylandConnection> WaylandConnection::open()
 {
     const char* socket = std::getenv("WAYLAND_DISPLAY");
@@ -138,6 +145,8 @@ WaylandConnection::~WaylandConnection()
     releasePointer();
     if (relativePointers_)
         zwp_relative_pointer_manager_v1_destroy(relativePointers_);
+    if (wmBase_)
+        xdg_wm_base_destroy(wmBase_);
     if (layerShell_) {
         if (zwlr_layer_shell_v1_get_version(layerShell_) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
             zwlr_layer_shell_v1_destroy(layerShell_);
@@ -217,6 +226,9 @@ void WaylandConnection::addGlobal(std::uint32_t name, const char* interface, std
     } else if (kind == zwp_relative_pointer_manager_v1_interface.name && !relativePointers_) {
         relativePointers_ = bind<zwp_relative_pointer_manager_v1>(
             registry, name, zwp_relative_pointer_manager_v1_interface, version, 1);
+    } else if (kind == xdg_wm_base_interface.name && !wmBase_) {
+        wmBase_ = bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, wmBaseVersion);
+        xdg_wm_base_add_listener(wmBase_, &wmBaseListener, this);
     } else if (kind == zwlr_layer_shell_v1_interface.name && !layerShell_) {
         layerShell_ =
             bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, layerShellVersion);
@@ -316,10 +328,12 @@ void WaylandConnection::pointerMoved(QPointF position)
         pointerFocus_->pointerEvent({PointerEvent::Kind::motion, position, Qt::NoButton, {}});
 }
 
-void WaylandConnection::pointerButton(std::uint32_t button, std::uint32_t state)
+void WaylandConnection::pointerButton(std::uint32_t serial, std::uint32_t button, std::uint32_t state)
 {
     if (!pointerFocus_)
         return;
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+        pressSerial_ = serial;
     Qt::MouseButton which = Qt::NoButton;
     switch (button) {
     case BTN_LEFT: which = Qt::LeftButton; break;

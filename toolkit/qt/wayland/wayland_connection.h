@@ -2,7 +2,7 @@
 
 // The program's own connection to the Wayland compositor, beside Qt's platform: what the
 // compositor offers (compositor, shared memory, the seat's pointer, the outputs, the layer
-// shell), its events read in Qt's event loop, and the pointer handed to whichever of the
+// shell and xdg-shell's popups), its events read in Qt's event loop, and the pointer handed to whichever of the
 // program's surfaces it is over.
 //
 //   std::unique_ptr<WaylandConnection> wayland = WaylandConnection::open();  // before QApplication
@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+struct xdg_wm_base;
+struct xdg_wm_base_listener;
 struct zwlr_layer_shell_v1;
 struct zwp_relative_pointer_manager_v1;
 struct zwp_relative_pointer_v1;
@@ -90,6 +92,12 @@ public:
     wl_compositor* compositor() const { return compositor_.get(); }
     wl_shm* shm() const { return shm_.get(); }
     zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    // Null where the compositor has no xdg-shell.
+    xdg_wm_base* wmBase() const { return wmBase_; }
+    wl_seat* seat() const { return seat_.get(); }
+    // The serial of the last button press on one of the program's surfaces, which a popup's
+    // grab names; 0 before any.
+    std::uint32_t pressSerial() const { return pressSerial_; }
     const Output* output(const wl_output* handle) const;
 
     // The pointer's events over surface go to target until it is taken off again.
@@ -115,7 +123,7 @@ private:
     void pointerEntered(std::uint32_t serial, wl_surface* surface, QPointF position);
     void pointerLeft(wl_surface* surface);
     void pointerMoved(QPointF position);
-    void pointerButton(std::uint32_t button, std::uint32_t state);
+    void pointerButton(std::uint32_t serial, std::uint32_t button, std::uint32_t state);
     void pointerWent(QPointF distance);
     void releasePointer();
     void showArrow(std::uint32_t serial);
@@ -125,6 +133,7 @@ private:
     static const wl_pointer_listener pointerListener;
     static const wl_output_listener outputListener;
     static const ::zwp_relative_pointer_v1_listener relativePointerListener;
+    static const ::xdg_wm_base_listener wmBaseListener;
 
     Owned<wl_display> display_;
     Owned<wl_registry> registry_;
@@ -133,6 +142,8 @@ private:
     Owned<wl_seat> seat_;
     Owned<wl_pointer> pointer_;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    std::uint32_t pressSerial_ = 0;
     zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
     zwp_relative_pointer_v1* relativePointer_ = nullptr;
     std::uint32_t seatName_ = 0;
