@@ -5,7 +5,8 @@
 # runs the end-to-end checks of the real program on a private X display with a private sound
 # server, beside a fullscreen game under three window managers at once, and in odd sessions (Qt's
 # switches, no session bus, a screen that shrinks, the X server gone), and as an overlay on a
-# headless Wayland compositor beside native and XWayland fullscreen games. Installs what is
+# headless Wayland compositor (sway, KWin) beside native and XWayland fullscreen games, and on
+# XWayland where the compositor has no layer shell (weston). Installs what is
 # missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,4 +70,6 @@ echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
 tests/qt/fullscreen_e2e.sh build/linux
 tests/qt/session_e2e.sh build/linux
-tests/qt/wayland_e2e.sh build/linux
+tests/qt/wayland_e2e.sh build/linux sway
+tests/qt/wayland_e2e.sh build/linux kwin
+tests/qt/wayland_e2e.sh build/linux weston

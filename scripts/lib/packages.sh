@@ -50,8 +50,9 @@ SAYAC_LINUX_TEST_PACKAGES=("${SAYAC_QT_PACKAGES[@]}" "${SAYAC_PACKAGING_PACKAGES
     fontconfig wmctrl
     # the odd sessions: a screen xrandr can resize, strace for the processes started, a session bus
     tigervnc-standalone-server x11-xserver-utils strace dbus-daemon dbus-bin
-    # the Wayland session: a headless compositor with XWayland, its screenshots and typed keys
-    sway xwayland grim wtype util-linux iproute2)
+    # the Wayland sessions: headless compositors with XWayland, their screenshots and typed keys;
+    # KWin's fake input and screenshot tools are built from its protocol descriptions
+    sway xwayland grim wtype util-linux iproute2 procps kwin-wayland plasma-wayland-protocols weston)
 # shellcheck disable=SC2034
 SAYAC_WINDOWS_TEST_PACKAGES=("${SAYAC_MINGW_PACKAGES[@]}" "${SAYAC_WINE_PACKAGES[@]}"
     xvfb openbox xdotool wmctrl imagemagick x11-utils python3 file

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
-# The real program in a Wayland session (sway, headless, with XWayland), started as a desktop
-# starts it (WAYLAND_DISPLAY and DISPLAY both set), beside fullscreen games: there it is a layer
-# surface in the overlay layer. Checked only through what a player sees (screenshots) and does
-# (clicks and drags through sway's seat, keys through wtype): over a native fullscreen game it
-# shows at the design place with the game around it, starts and stops KAOS by clicks, moves by a
-# drag of its background, and leaves the game the keyboard; over an XWayland fullscreen game it
-# shows too; its menu's Kapat ends it with status 0.
-#   tests/qt/wayland_e2e.sh BUILD_DIR
+# The real program in a Wayland session whose compositor has the layer shell (sway or KWin,
+# headless, with XWayland), started as a desktop starts it (WAYLAND_DISPLAY and DISPLAY both set),
+# beside fullscreen games: there it is a layer surface in the overlay layer. Checked only through
+# what a player sees (screenshots) and does (clicks, drags and keys through the compositor's
+# seat): over a native fullscreen game it shows at the design place with the game around it,
+# starts and stops KAOS by clicks, moves by a drag of its background, and on sway leaves the
+# game the keyboard (on KWin it says where the keys went); over an XWayland fullscreen game it
+# shows too; its menu goes on a click beside it, and its Kapat ends it with status 0.
+# In a session without the layer shell (weston) it is the X11 window on XWayland, and says so.
+#   tests/qt/wayland_e2e.sh BUILD_DIR [sway|kwin|weston]     (sway unless told)
 # As root (CI) the session runs as nobody in namespaces of its own; as another user, as that user
-# (scripts/lib/wayland_session.sh). With SAYAC_KEEP=1 it leaves its folder in /tmp (sway's log,
-# the games' output, the screenshots).
-# Needs sway xwayland grim wtype imagemagick tesseract-ocr util-linux iproute2.
+# (scripts/lib/wayland_session.sh). With SAYAC_KEEP=1 it leaves its folder in /tmp (the
+# compositor's log, the games' output, the screenshots).
+# Needs xwayland imagemagick tesseract-ocr util-linux iproute2, and sway grim wtype, or
+# kwin-wayland dbus-daemon, or weston xdotool x11-utils.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:?build directory}")
+compositor=${2:-sway}
 program="$build/app/qt/sayacomanya"
-native_game_tool="$build/tests/qt/wayland/stand_in_client"
-seat_tool="$build/tests/qt/wayland/seat_devices"
+tools="$build/tests/qt/wayland"
 x11_game_tool="$build/tests/qt/stand_in_game"
 
 . scripts/lib/checks.sh
@@ -25,12 +28,12 @@ x11_game_tool="$build/tests/qt/stand_in_game"
 . scripts/lib/screen.sh
 . scripts/lib/wayland_session.sh
 
-work=$(mktemp -d -t sayac-wayland.XXXXXX)
+work=$(mktemp -d -t "sayac-$compositor.XXXXXX")
 # The suite's own tools (ImageMagick, tesseract) keep to $work as well.
 export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-trap 'stop_sway_session; if [ -n "${SAYAC_KEEP:-}" ]; then echo "  kept $work"; else rm -rf "$work"; fi' EXIT
+trap 'stop_wayland_session; if [ -n "${SAYAC_KEEP:-}" ]; then echo "  kept $work"; else rm -rf "$work"; fi' EXIT
 
 # Places in the client area, as in the X11 suites: free strips between and around the labels,
 # and a corner of each title.
@@ -49,7 +52,7 @@ x11_colour=0,255,0       # tests/qt/stand_in_game, green
 # ---- helpers
 # shoot NAME X Y: the output in NAME-screen.png and the client area at X,Y cut from it in NAME.png.
 shoot() {
-    sway_shot "$work/$1-screen.png"
+    session_shot "$work/$1-screen.png"
     convert "$work/$1-screen.png" -crop "$(crop_of "$2" "$3" "$width" "$height")" +repage "$work/$1.png"
 }
 shows_layout() { colour_at "$1" "$black" "${free_strips[@]}" && colour_at "$1" "$light_blue" "${title_corners[@]}"; }
@@ -60,7 +63,7 @@ around() {
     for point in "$(($1 - 1)),$(($2 - 1))" "$(($1 - 1)),$(($2 + height / 2))" "$(($1 + width / 2)),$(($2 - 1))" \
         "$right,$bottom" "$right,$(($2 + height / 2))" "$(($1 + width / 2)),$bottom" 100,100 1180,700; do
         px=${point%,*} py=${point#*,}
-        if [ "$px" -ge 0 ] && [ "$py" -ge 0 ] && [ "$px" -lt "$sway_width" ] && [ "$py" -lt "$sway_height" ] &&
+        if [ "$px" -ge 0 ] && [ "$py" -ge 0 ] && [ "$px" -lt "$session_width" ] && [ "$py" -lt "$session_height" ] &&
             { [ "$px" -lt "$1" ] || [ "$px" -ge "$right" ] || [ "$py" -lt "$2" ] || [ "$py" -ge "$bottom" ]; }; then
             echo "$point"
         fi
@@ -86,7 +89,7 @@ shows_within() {
 # game's COLOUR (the parked pointer's pixel left out).
 client_place() {
     local box
-    box=$(convert "$work/$1-screen.png" -crop "$((sway_width - 1))x$((sway_height - 1))+0+0" +repage \
+    box=$(convert "$work/$1-screen.png" -crop "$((session_width - 1))x$((session_height - 1))+0+0" +repage \
         -fill white +opaque "rgb($2)" -fill black -opaque "rgb($2)" -bordercolor black -border 1 -format '%@' info:)
     IFS='x+' read -r _ _ x y <<<"$box"
     echo "$((x - 1)),$((y - 1))"
@@ -111,7 +114,7 @@ counts_down() {
 native_game_gets() {
     local before got="" focus
     before=$(wc -l <"$work/native-game.log")
-    sway_type "$1"
+    session_type "$1"
     for _ in $(seq 40); do
         got=$(tail -n +"$((before + 1))" "$work/native-game.log" | awk '$1 == "key" && $3 == "pressed" {printf "%s", $4}')
         [ "${#got}" -lt "${#1}" ] || break
@@ -120,8 +123,23 @@ native_game_gets() {
     focus=$(grep -xE 'enter|leave' "$work/native-game.log" | tail -1)
     equals "$got" "$1" && equals "$focus" enter
 }
+# keeps_keys DESCRIPTION TEXT: on sway a check that the game still gets the keys typed; on KWin,
+# which may take the keyboard from it at a click, what it did, as a note.
+keeps_keys() {
+    local focus
+    if [ "$compositor" = sway ]; then
+        check "$1" native_game_gets "$2"
+        return
+    fi
+    focus=$(grep -xE 'enter|leave' "$work/native-game.log" | tail -1)
+    if [ "$focus" = enter ] && native_game_gets "$2" 2>/dev/null; then
+        echo "  note: $1: yes"
+    else
+        echo "  note: $1: no, KWin took the keyboard focus from it (its last focus event: $focus)"
+    fi
+}
 # layer_surfaces: sway's record of each layer surface at its first commit.
-layer_surfaces() { grep -o 'new layer surface: .*' "$sway_log" || true; }
+layer_surfaces() { grep -o 'new layer surface: .*' "$session_log" || true; }
 # menu_box NAME BEFORE: where the shot NAME differs from the shot BEFORE, as WxH+X+Y.
 menu_box() {
     convert "$work/$2-screen.png" "$work/$1-screen.png" -compose difference -composite -colorspace Gray \
@@ -152,33 +170,77 @@ wait_line() {
     return 1
 }
 
-echo "==> wayland: the session"
-if ! start_sway_session "$work" "$seat_tool" 1280x800; then
-    fail "sway starts headless on a 1280x800 output, with a pointer and a keyboard"
-    finish_checks wayland
+# x11_form_shows: the client area in a shot, placed by its titles' light blue (weston frames
+# and places the window as it likes).
+x11_form_shows() {
+    local box
+    shoot x11-form 0 0
+    box=$(convert "$work/x11-form-screen.png" -fill black +opaque "rgb($light_blue)" -format '%@' info:)
+    IFS='x+' read -r _ _ place_x place_y <<<"$box"
+    place_x=$((place_x - design_KaosB[0])) place_y=$((place_y - design_KaosB[1]))
+    shoot x11-form "$place_x" "$place_y"
+    shows_layout x11-form || { echo "       the client area at $place_x,$place_y" >&2; return 1; }
+}
+shows_x11_form() {
+    for _ in $(seq 15); do
+        x11_form_shows 2>/dev/null && return 0
+        sleep 0.2
+    done
+    x11_form_shows
+}
+# text_of NAME: the text NAME of the program's catalogue.
+text_of() { sed -n "/ $1 =\$/{n;s/^ *\"\(.*\)\";\$/\1/p}" toolkit/texts.h; }
+
+suite="wayland on $compositor"
+echo "==> $suite: the session"
+seat="with a pointer and a keyboard"
+[ "$compositor" != weston ] || seat="without a seat"
+if ! start_wayland_session "$compositor" "$work" "$tools" 1280x800; then
+    fail "$compositor starts headless on a 1280x800 output, $seat"
+    finish_checks "$suite"
 fi
-pass "sway starts headless on a 1280x800 output, with a pointer and a keyboard"
-start_in_sway "$work/native-game.log" "$(sway_copy "$native_game_tool")" ffff00
-native_game=$sway_started
+pass "$compositor starts headless on a 1280x800 output, $seat"
+
+if [ "$compositor" = weston ]; then
+    # No layer shell: the program takes XWayland, as without Wayland, and says what it cannot do.
+    # Headless weston has no seat, and XTEST ends its XWayland: nothing is clicked here.
+    echo "==> $suite: without the layer shell"
+    start_in_session "$work/program.log" "$(session_copy "$program")"
+    app=$session_started
+    id=$(in_session timeout 5 xdotool search --sync --onlyvisible --name "^${design_caption}\$" | head -1 || true)
+    if ! check "shows its window on XWayland" matches "$id" '^[0-9]+$'; then
+        finish_checks "$suite"
+    fi
+    check "and says in one line that native fullscreen windows may cover it" \
+        equals "$(cat "$work/program.log")" "sayacomanya: $(text_of coveredByWaylandFullscreen)"
+    check "which shows the client area where XWayland has it" shows_x11_form
+    check "and runs on" kill -0 "$app"
+    finish_checks "$suite"
+    exit 0
+fi
+start_in_session "$work/native-game.log" "$(session_copy "$tools/stand_in_client")" ffff00
+native_game=$session_started
 check "a native game goes fullscreen over the output, active" \
     wait_line 5 "$work/native-game.log" '^configure 1280 800 fullscreen activated$'
-sway_shot "$work/game-screen.png"
+session_shot "$work/game-screen.png"
 # shellcheck disable=SC2054
 check "and fills it with its colour" colour_at game-screen "$native_colour" 0,0 640,400 1279,0 0,799 1000,600
 check "and has the keyboard: keys typed reach it" native_game_gets wasd
 
-echo "==> wayland: over the native fullscreen game"
-start_in_sway "$work/program.log" "$(sway_copy "$program")"
-app=$sway_started
+echo "==> $suite: over the native fullscreen game"
+start_in_session "$work/program.log" "$(session_copy "$program")"
+app=$session_started
 shoot start "$design_x" "$design_y"
 check "shows at the design place $design_x,$design_y, the game right around it" \
     shows_within 5 start "$design_x" "$design_y" "$native_colour"
-check "as a layer surface 'sayacomanya' in the overlay layer, anchored top-left, ${width}x$height at the design place" \
-    contains "$(layer_surfaces)" \
-    "namespace sayacomanya layer 3 anchor 5 size ${width}x$height margin $design_y,0,0,$design_x,"
+if [ "$compositor" = sway ]; then
+    check "as a layer surface 'sayacomanya' in the overlay layer, anchored top-left, ${width}x$height at the design place" \
+        contains "$(layer_surfaces)" \
+        "namespace sayacomanya layer 3 anchor 5 size ${width}x$height margin $design_y,0,0,$design_x,"
+fi
 check "the game keeps the keyboard when it shows" native_game_gets ws
 
-sway_click $((design_x + kaos[0])) $((design_y + kaos[1]))
+session_click $((design_x + kaos[0])) $((design_y + kaos[1]))
 sleep 0.2
 shoot kaos-started "$design_x" "$design_y"
 check "a click on KAOS's title starts it: a count on black where the title was" kaos_counts kaos-started
@@ -187,8 +249,8 @@ sleep 1.2
 shoot kaos-later "$design_x" "$design_y"
 later=$(ocr kaos-later "${design_KaosD[@]}")
 check "and it counts down (read '$first', then '$later' a moment later)" counts_down "$first" "$later"
-check "the game still gets the keys typed after the click" native_game_gets kaos
-sway_click $((design_x + kaos[0])) $((design_y + kaos[1]))
+keeps_keys "the game still gets the keys typed after the click" kaos
+session_click $((design_x + kaos[0])) $((design_y + kaos[1]))
 sleep 0.2
 shoot kaos-stopped "$design_x" "$design_y"
 check "a click on KAOS's count stops it: the title is back" shows_layout kaos-stopped
@@ -197,7 +259,7 @@ check "a click on KAOS's count stops it: the title is back" shows_layout kaos-st
 drag=(-100 -50)
 moved_x=$((design_x + drag[0]))
 moved_y=$((design_y + drag[1]))
-sway_drag $((design_x + 92)) $((design_y + 30)) "${drag[@]}"
+session_drag $((design_x + 92)) $((design_y + 30)) "${drag[@]}"
 sleep 0.2
 shoot dragged "$moved_x" "$moved_y"
 found=$(client_place dragged "$native_colour")
@@ -211,27 +273,42 @@ same_as_before() {
         colour_at dragged-screen "$native_colour" "$((design_x + width - 4)),$((design_y + height - 4))"
 }
 check "and shows there as before, the game around it and where it was" same_as_before
-check "the game keeps the keyboard after the drag" native_game_gets drag
+keeps_keys "the game keeps the keyboard after the drag" drag
 # The checks below start from where it is.
 IFS=, read -r place_x place_y <<<"$found"
 
-echo "==> wayland: over an XWayland fullscreen game"
+echo "==> $suite: over an XWayland fullscreen game"
 end_processes "$native_game"
-start_in_sway "$work/x11-game.log" "$(sway_copy "$x11_game_tool")"
+start_in_session "$work/x11-game.log" "$(session_copy "$x11_game_tool")"
 check "an X11 game goes fullscreen on XWayland and takes the keyboard" wait_line 5 "$work/x11-game.log" '^ready '
 shoot x11 "$place_x" "$place_y"
 check "shows over it at its place $place_x,$place_y, the game right around it" \
     shows_within 2 x11 "$place_x" "$place_y" "$x11_colour"
 
 menu_at=("$((place_x + 250))" "$((place_y + 80))")
-sway_click "${menu_at[@]}" 3
-sleep 0.3
-shoot menu "$place_x" "$place_y"
-box=$(menu_box menu x11)
+# open_menu NAME: a right-click at menu_at; the menu's box in the shot NAME, against the shot x11.
+open_menu() {
+    session_click "${menu_at[@]}" 3
+    sleep 0.3
+    shoot "$1" "$place_x" "$place_y"
+    menu_box "$1" x11
+}
+box=$(open_menu menu)
 check "a right-click opens a menu beside the pointer (at $box)" beside "$box" "${menu_at[@]}"
-check "as a second layer surface in the overlay layer" at_least "$(layer_surfaces | grep -c ' layer 3 ')" 2
-check "which reads Kapat" menu_reads_kapat "$box"
 IFS='x+' read -r box_w box_h box_x box_y <<<"$box"
-sway_click $((box_x + box_w / 2)) $((box_y + box_h / 2))
+# Its top-left corner on the window: the menu lies over it, as a popup of the window does.
+over_window() { [ "$box_x" -lt $((place_x + width)) ] && [ "$box_y" -lt $((place_y + height)) ]; }
+check "over the window, where the pointer is" over_window
+check "which reads Kapat" menu_reads_kapat "$box"
+# A click on the game beside the window and the menu closes the menu.
+session_click 100 700
+sleep 0.3
+shoot menu-gone "$place_x" "$place_y"
+check "a click on the game beside it closes the menu, and the window stays as it was" \
+    equals "$(compare -metric AE "$work/x11-screen.png" "$work/menu-gone-screen.png" null: 2>&1)" 0
+box=$(open_menu menu-again)
+check "a right-click opens it again (at $box)" beside "$box" "${menu_at[@]}"
+IFS='x+' read -r box_w box_h box_x box_y <<<"$box"
+session_click $((box_x + box_w / 2)) $((box_y + box_h / 2))
 check "Kapat ends the program with status 0" ends_with_status_0 "$app"
-finish_checks wayland
+finish_checks "$suite"

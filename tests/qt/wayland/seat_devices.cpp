@@ -12,19 +12,17 @@
 // Status 1 without a compositor, without either protocol or when the seat does not take them,
 // 2 for a bad argument or command.
 
+#include "command_loop.h"
 #include "wayland_handles.h"
 
 #include <wayland-client.h>
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -101,15 +99,6 @@ constexpr wl_seat_listener seatListener{
     .name = [](void*, wl_seat*, const char*) {},
 };
 
-std::optional<std::uint32_t> number(std::string_view text)
-{
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::uint32_t now()
 {
     using namespace std::chrono;
@@ -148,40 +137,6 @@ private:
     wl_proxy* pointer;
     std::uint32_t width, height;
 };
-
-// Runs the commands on standard input until the connection ends; the status for main.
-int serve(wl_display* display, Mouse& mouse)
-{
-    pollfd fds[] = {{wl_display_get_fd(display), POLLIN, 0}, {0, POLLIN, 0}};
-    std::string pending;
-    for (;;) {
-        if (wl_display_flush(display) < 0 || poll(fds, 2, -1) < 0)
-            return 1;
-        if ((fds[0].revents & POLLIN) && wl_display_dispatch(display) < 0)
-            return 0;  // the compositor has gone
-        if (fds[0].revents & (POLLHUP | POLLERR))
-            return 0;
-        if (!(fds[1].revents & (POLLIN | POLLHUP)))
-            continue;
-        char chunk[256];
-        const ssize_t got = ::read(0, chunk, sizeof chunk);
-        if (got <= 0) {
-            fds[1].fd = -1;  // no more commands
-            continue;
-        }
-        pending.append(chunk, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            if (!mouse.run(std::string_view(pending).substr(0, end))) {
-                std::fprintf(stderr, "seat_devices: no such command: %s\n", pending.substr(0, end).c_str());
-                return 2;
-            }
-            if (wl_display_roundtrip(display) < 0)
-                return 0;
-            std::printf("done\n");
-            std::fflush(stdout);
-        }
-    }
-}
 
 }  // namespace
 
@@ -224,5 +179,5 @@ int main(int argc, char* argv[])
     std::printf("ready\n");
     std::fflush(stdout);
     Mouse mouse(pointer.get(), *width, *height);
-    return serve(display.get(), mouse);
+    return serveCommands(display.get(), "seat_devices", [&](std::string_view line) { return mouse.run(line); });
 }
