@@ -53,6 +53,12 @@ for file in "${expected[@]}"; do
 done
 dpkg-deb -x "$deb" "$stage/deb"
 cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
+# The copyright file's stand-alone licence paragraph holds the terms of LICENSE, line for line.
+copyright="$stage/deb/usr/share/doc/sayacomanya/copyright"
+terms=$(awk '/^License: MIT$/ && !files {body = 1; next} /^Files:/ {files = 1} /^$/ {files = 0; body = 0}
+    body {sub(/^ /, ""); if ($0 == ".") $0 = ""; print}' "$copyright")
+[ "$terms" = "$(sed -n '/^Permission/,$p' LICENSE)" ] ||
+    { echo "the .deb's copyright file does not hold the terms of LICENSE"; exit 1; }
 # lintian finds nothing, down to its hints (info).
 lint_status=0
 # Its own HOME and TMPDIR: it leaves an mldbm-elf-* folder in TMPDIR per run.
