@@ -524,21 +524,23 @@ end_grabber
 close_window
 ended_within 3 || fail "closing the window with the player's chords ends it"
 # One chord that cannot be read: the program says so and ends before it makes anything. The
-# root window's watcher would see any window of it created.
+# root window's watcher would see any window of it created. The command and the line it prints
+# are the README's example, word for word: `$ sayacomanya --hotkeys=...` and the line under it.
+readme_example=$(grep -A1 -m1 '^ *\$ sayacomanya --hotkeys=' README.md | sed 's/^ *//') ||
+    fail "the README shows a chord list that cannot be read, as \$ sayacomanya --hotkeys=..."
+readme_switch=$(sed -n '1s/^\$ sayacomanya //p' <<<"$readme_example")
+read -ra readme_arguments <<<"$readme_switch"
+readme_line=$(sed -n 2p <<<"$readme_example")
 stdbuf -oL xev -root -event substructure >"$work/malformed-windows.log" 2>&1 &
 watcher=$!
 pids+=("$watcher")
 sleep 0.3
 status=0
-timeout 5 "$program" --hotkeys=Ctrl+Alt+1,Ctrl+Q1,Ctrl+Alt+3 >"$work/malformed.out" 2>"$work/malformed.err" || status=$?
+timeout 5 "$program" "${readme_arguments[@]}" >"$work/malformed.out" 2>"$work/malformed.err" || status=$?
 sleep 0.3
 end_processes "$watcher"
-check "--hotkeys=Ctrl+Alt+1,Ctrl+Q1,Ctrl+Alt+3 ends with status 11 (got $status)" test "$status" -eq 11
-said_once() {
-    equals "$(wc -l <"$work/malformed.err")" 1 &&
-        [[ "$(cat "$work/malformed.err")" == 'sayacomanya: --hotkeys: "Ctrl+Q1" okunamadı'* ]]
-}
-check "and says so in one line: $(cut -d'(' -f1 "$work/malformed.err")..." said_once
+check "the README's $readme_switch ends with status 11 (got $status)" test "$status" -eq 11
+check "and prints the README's line, alone" equals "$(cat "$work/malformed.err")" "$readme_line"
 check "and no window was made" equals "$(grep -c CreateNotify "$work/malformed-windows.log" || true)" 0
 end_processes "$game_pid"
 
