@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Checks the C++ sources' format, builds the portable core with warnings as errors and again
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds; builds
-# the benchmarks in bench/ (preset dev).
+# Checks that every source, CMake file and script names its licence and that the C++ sources
+# follow .clang-format, builds the portable core with warnings as errors and again with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds; builds the
+# benchmarks in bench/ (preset dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_CORE_TEST_PACKAGES[@]}"
+
+echo "==> every source, CMake file and script names its licence"
+scripts/spdx.sh --check
 
 echo "==> the C++ sources follow .clang-format"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
