@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Every tracked C++ source, resource script, CMake file and script names its licence in one line
 # at its top: `// SPDX-License-Identifier: MIT` or `# SPDX-License-Identifier: MIT`, just under
-# the shebang where there is one.
+# the shebang, or a sourced script's `# shellcheck shell=` line, where there is one.
 #   scripts/spdx.sh          adds the line to each such file that lacks it
 #   scripts/spdx.sh --check  lists the files that lack it and fails if there are any
 set -euo pipefail
@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 identifier="SPDX-License-Identifier: MIT"
 
 shebang() { [ "$(head -c 2 "$1" | tr -d '\0')" = "#!" ]; }
+# header FILE: its first line must stay first (a shebang or a shell directive).
+header() { shebang "$1" || [ "$(head -c 18 "$1" | tr -d '\0')" = "# shellcheck shell" ]; }
 
 # comment_of FILE: the file's comment mark, or nothing when it is not one of ours to mark.
 comment_of() {
@@ -21,16 +23,16 @@ comment_of() {
     esac
 }
 
-# marked FILE MARK: the line is the file's first, or its second under a shebang.
+# marked FILE MARK: the line is the file's first, or its second under a header line.
 marked() {
     local first second
     { IFS= read -r first || true; IFS= read -r second || true; } <"$1"
-    [ "$first" = "$2 $identifier" ] || { [[ "$first" == "#!"* ]] && [ "$second" = "$2 $identifier" ]; }
+    if header "$1"; then [ "$second" = "$2 $identifier" ]; else [ "$first" = "$2 $identifier" ]; fi
 }
 
 mark() {
     local file=$1 line="$2 $identifier"
-    if shebang "$file"; then
+    if header "$file"; then
         sed -i "1a $line" "$file"
     else
         sed -i "1i $line" "$file"

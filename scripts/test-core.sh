@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_CORE_TEST_PACKAGES[@]}"
 
 echo "==> every source, CMake file and script names its licence"
+tests/scripts/spdx_test.sh
 scripts/spdx.sh --check
 
 echo "==> the C++ sources follow .clang-format"
