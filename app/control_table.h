@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's design: its own properties and its eleven controls in creation order, with the

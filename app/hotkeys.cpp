@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hotkeys.h"
 
 #include "toolkit/texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The global hotkeys: one chord per panel, a click on whichever of its two labels is shown, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window Form1: builds its eleven controls from the design table, makes the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "topmost.h"
 
 namespace sayac::Module1 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A label whose every text write wakes a timer that dozes while that text stays as it is. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one event costs in the core, on the test double: a panel tick, a monitor check and the
 // tick schedule's bookkeeping. Prints numbers; passes or fails nothing.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # Prints what the real program costs on a private X display: wake-ups (context switches of all
 # its threads) and CPU time over a stretch of seconds, idle and with KAOS and DEPREM running,

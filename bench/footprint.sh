@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # What the program costs while it runs, beside peers, all at the same time, each on its own
 # Xvfb display with openbox, a fresh HOME, its own session bus and its own null-sink sound

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The statistics of bench/footprint.sh.
 
   footprint_stats.py median                  the median of the numbers on stdin, one a line ("-"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints, second by second (half-second for "offset"), what the window shows while the core runs on the virtual clock:
 // the three counts with their colours, the beeps of that second and the background.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the backend's timers on the real clock and prints how late their ticks come against the
 // tick schedule's grid, and whether the grid drifts: figures, not a test.
 //   tick_probe [SECONDS]

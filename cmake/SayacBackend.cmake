@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # sayac_add_backend(<name> SOURCES <file>... [PUBLIC <item>...] [PRIVATE <item>...])
 #   A toolkit backend: a static library on the seam (sayac_toolkit). Where the tests are built
 #   it has a twin, <name>_faulty, in which the label named by SAYAC_FAULTY_LABEL fails its first

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it packs. Without dpkg-shlibdeps CPack leaves the library dependencies
 # out and still makes a package, one that installs and cannot start; without file it cannot
 # tell which files to ask about. So both must be there.

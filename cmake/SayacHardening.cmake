@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How every target of the build is compiled and linked beyond the language: hardened binaries,
 # and builds that come out byte for byte the same from any checkout folder at any time.
 

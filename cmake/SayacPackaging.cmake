@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Linux program's documentation and its Debian package: `cpack --preset linux` (or
 # `cpack -G DEB` in the build directory); scripts/package.sh does it with what it needs.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # sayac_add_program(<target> <backend>)
 #   The program: this platform's start-up, the object library sayac_startup that app/<platform>/
 #   makes, linked with one toolkit backend. The shipped program and its test twins are all made

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program carries the compiler's runtime in itself, so its size is mostly a matter of
 # what the link takes in: its own code is compiled for size into sections the linker can drop one
 # by one and optimised across files at the link, and what the runtime would bring for nothing is

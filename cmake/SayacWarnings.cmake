@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # sayac_warnings(<target>): the project's warning set on one target.
 function(sayac_warnings target)
     target_compile_options(${target} PRIVATE

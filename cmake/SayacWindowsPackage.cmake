@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program as a zip: the executable, its read-me and its licence, in one folder, to
 # unpack anywhere and run without installing. `cpack --preset windows`; scripts/package.sh makes it.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/BENIOKU.txt DESTINATION .)

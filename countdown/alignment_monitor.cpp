@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alignment_monitor.h"
 
 #include "toolkit/checked.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Paints the window background light blue while the KAOS count minus the DEPREM count lies

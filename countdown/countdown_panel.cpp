@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "countdown_panel.h"
 
 #include "toolkit/checked.h"

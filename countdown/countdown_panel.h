@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One cyclic countdown: a title label that starts it, a count label whose text is the count and

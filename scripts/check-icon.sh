@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The icon generator reproduces the committed icon (the .ico and every PNG size) byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the Linux program and the Windows executable come out byte for byte the same from
 # another checkout: builds both in a fresh clone of HEAD in a folder of another name and depth,
 # and compares them with this checkout's builds (made now if missing). A checkout with changes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # clang-tidy with the repository's .clang-tidy over the program's sources, every finding an
 # error; one process per file, as many at once as there are cores.
 #   scripts/check-tidy.sh linux     the core, its test double and the Linux program on Qt, read

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the release packages and says where they are: the Linux program's Debian package
 # (preset linux, the workflow linux-package) and the Windows program's zip (preset windows,
 # the workflow windows-package). Installs what is missing from Debian's packages, among them

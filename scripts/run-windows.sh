@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the 32-bit Windows program and starts it under Wine on the current display, installing
 # what is missing from Debian's packages. Ends with status 10 when there is no display. Uses the Wine prefix $WINEPREFIX (default ~/.wine).
 # Its arguments go to the program: scripts/run-windows.sh --hotkeys takes the global chords,

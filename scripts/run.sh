@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Linux program (the `linux` preset) and starts it on the current display.
 # Installs what is missing from Debian's packages. Ends with status 10 when there is no display.
 set -euo pipefail

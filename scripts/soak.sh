@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # A soak of the real programs: each runs for MINUTES (default 10) on a private X display with
 # openbox while random left clicks, 20 a second, land anywhere in its client area. Then it must

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every source, CMake file and script names its licence and that the C++ sources
 # follow .clang-format, builds the portable core with warnings as errors and again with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs its tests in both builds; builds the

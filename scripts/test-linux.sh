@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux program: builds the `linux` preset (warnings as errors) and runs its tests, the
 # core's and the widget tests; runs clang-tidy over the core and the Qt backend; runs the widget
 # tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;

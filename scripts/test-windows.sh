@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # In a fresh Wine prefix on a private X display (both removed afterwards): builds the 32-bit
 # Windows program, its fault-injecting twin and its test tools with mingw-w64, runs the
 # backend's unit tests under Wine through ctest, then the end-to-end checks. Installs what is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: that the icon generator reproduces the committed icon,
 # the core (plain and sanitized), the Linux program and the Windows program under Wine, the
 # release packages (the Debian package installed into a fresh Debian root, the Windows zip),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chords a player names on the command line: what the one parser of both programs reads,
 // and what it refuses, naming the part it could not read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/conversions.h"
 #include "toolkit/runtime_error.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The whole window on the test double: Form1 built on a FakeDesktop and loaded, at virtual time 0.

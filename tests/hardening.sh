@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Reads a built program's hardening back from the binary itself.
 #   tests/hardening.sh elf PROGRAM COMPILE_COMMANDS   the Linux program, and the compile commands
 #                                                     of its build for what leaves no trace in it

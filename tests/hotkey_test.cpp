@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/hotkeys.h"
 #include "form_fixture.h"
 

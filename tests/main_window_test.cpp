@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/control_table.h"
 #include "app/topmost.h"
 #include "form_fixture.h"

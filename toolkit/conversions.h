@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Conversions between count texts and numbers, and the checked arithmetic on counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The top of every event: each backend and the test double deliver clicks, ticks and the Load

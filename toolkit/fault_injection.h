@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Test-only failures for the backends. Only a backend's test twin (never shipped or installed)

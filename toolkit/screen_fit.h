@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeping a window reachable on the monitors there are: at its place when the part that must be

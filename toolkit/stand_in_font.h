@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The design's face is not free to ship. Where it is missing, both programs draw a look-alike

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Every message of the program's own that a user can read, in the Turkish the program speaks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // When a timer's ticks are due. Tick k after enabling is due at enable time + k x interval,

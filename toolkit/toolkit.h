@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the countdown logic needs of the windowing toolkit and the host. Each platform has a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux program: Qt creates the window and its controls, raises Load, takes the hotkeys when
 // asked to, shows the window and delivers clicks and ticks until the window is closed. A chord
 // list it cannot read ends it before anything is made, with status 11; without a display it

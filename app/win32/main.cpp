@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows program's entry point: it hands over to the toolkit at once. A chord list it
 // cannot read ends it before anything is made, with a message box and status 11. Otherwise the
 // window is made hidden, Form1 builds its controls on it, Load runs, the hotkeys are taken when

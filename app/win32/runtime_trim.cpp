@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the statically linked C++ runtime would bring into the executable for messages no one
 // sees: about 160 KB, more than the program itself, whose budget is 150 KB in all. The library's
 // own definitions of these functions live in objects that drag in, for terminate, a demangler to

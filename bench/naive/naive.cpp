@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The naive way of writing the window, as the footprint benchmark's peer: three count labels,
 // one 1000 ms QTimer that counts all three down and one 100 ms QTimer that colours the
 // background; it counts from the start, with no clicks.

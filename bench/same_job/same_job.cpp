@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The footprint benchmark's like-for-like peer: the same job written plainly with Qt 6 Widgets.
 // Three count labels, each on its own precise 1000 ms timer, started 0.3 s apart; a 100 ms
 // timer that compares the KAOS and DEPREM counts and sets the background; the credit line; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bell_log SECONDS
 //
 // Records for SECONDS every bell the X server rings (XKB bell notifications, from any client),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // damage_log WINDOW SECONDS
 //
 // Records for SECONDS the X DAMAGE events of WINDOW and of every window below it, one line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // first_map [--name TEXT] [--keep] [--timeout SECONDS] -- COMMAND [ARGUMENT...]
 //
 // Runs COMMAND and prints, on one line, the milliseconds from the exec to the MapNotify of its

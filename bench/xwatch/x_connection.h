@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What both watchers share: the display connection and xcb's malloc'ed replies as owned

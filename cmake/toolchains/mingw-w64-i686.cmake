@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the 32-bit Windows program with Debian's mingw-w64 (package g++-mingw-w64-i686).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)

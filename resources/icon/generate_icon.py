@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's icon, a countdown stopwatch, and writes the .ico and the PNG sizes.
 
 Usage: generate_icon.py [OUTPUT_DIR]   (default: next to this file)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the window's design for the shell scripts that check or measure the programs, so that
 // none of them restates it: the caption, the client area, its place on the screen and each
 // label's rectangle, text and visibility, in pixels at one DPI.

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the end-to-end suites: checks that print one line each and count the failures,
 # the program's window and the screenshots kept for the documentation.
 #   check DESCRIPTION COMMAND...   "  ok   DESCRIPTION" when the command succeeds, else "  FAIL ..."

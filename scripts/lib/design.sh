@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced: the window's design as shell variables, read from the design table by
 # scripts/design/design_figures, which is built into build/design/ when needed.
 #   load_design [DPI]   sets them in pixels at that DPI (96 unless told); sourcing runs it at 96

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts: what each of them needs from Debian's packages, and the one install
 # step that brings what is missing.
 #   ensure_packages PKG...  works out what is missing, then in one go: enables the i386

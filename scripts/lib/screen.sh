@@ -1,4 +1,5 @@
 # shellcheck shell=bash disable=SC2154  # design_* are set by scripts/lib/design.sh, work by the suite
+# SPDX-License-Identifier: MIT
 # Sourced by the suites that read the program's client area from screenshots (after
 # scripts/lib/design.sh). The shots are PNG files in the suite's folder $work, by NAME.
 #   crop_of LEFT TOP WIDTH HEIGHT      the rectangle as convert's -crop geometry, WxH+X+Y

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the Linux program: a private PulseAudio server whose default
 # sink is a null sink, so the program's beeps go through a sound server as on a desktop and can
 # be recorded, and nothing is heard. XDG_RUNTIME_DIR must be set (the server's socket lives there).

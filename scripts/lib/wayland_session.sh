@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the Wayland end-to-end suites: a private headless compositor (sway, KWin or weston;
 # one output of a fixed size, XWayland on) and a player's input and screenshots in it, the same
 # calls for each. The caller ends it (stop_wayland_session) from its own trap; this file sets none.

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the end-to-end scripts: a private X display with a window manager, openbox unless
 # told otherwise. The caller ends it (stop_xsession) from its own trap; this file sets none.
 #   start_xsession [WIDTHxHEIGHTxDEPTH [WM]]  starts both, exports DISPLAY; WM is openbox,

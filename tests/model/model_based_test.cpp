@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long seeded random sequences of clicks, passing time and hold-ups, run on the real window model
 // and on the reference model side by side and compared after every delivered event. A mismatch
 // is reported with its seed and the shortest sequence of steps that still shows it.

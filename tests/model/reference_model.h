@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A reference model of everything the window shows and sounds: the three countdown panels, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # Installs the Debian package into a fresh Debian 12 root that holds none of the build's
 # packages, so that apt must bring every run-time dependency from Debian; starts the installed

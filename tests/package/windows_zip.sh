@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows zip holds one folder with the executable, the very one the build made, its
 # read-me, which Notepad shows right (UTF-8 with CRLF) in Turkish and English and which names
 # that executable and the licence, and the licence, the tree's LICENSE with CRLF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another X client that holds a chord: grabs Ctrl+Shift+F<N> on the root window with every
 // combination of CapsLock and NumLock, as a program with a global shortcut does, prints "ready"
 // and keeps the grabs until it is ended. With "numlock" or "plain" it grabs only that variant.

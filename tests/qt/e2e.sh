@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program on a private X display with openbox and a private sound server on a null
 # sink, checked only through what the platform shows: window properties, the stacking order,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program beside a game that runs fullscreen and has the keyboard, under several window
 # managers at once, each on a private X display with its own HOME: the window stays on screen over

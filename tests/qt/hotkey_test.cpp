@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global hotkeys' parts that need no X server: which presses of a held key count, from the
 // passive grabs and from the raw events, the X names of a chord, and the platforms without
 // hotkeys. The grabs themselves are checked end to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icon reads its PNG images with Qt's own reader alone: the image format plugins stay
 // out of the process, and every size that reads is in the icon.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another X client that takes the whole keyboard, as some fullscreen games do: maps a window,
 // grabs the keyboard on it (XGrabKeyboard), prints "ready" and then "press KEYCODE" for every
 // key press the grab brings it. A line "release" on its standard input gives the keyboard back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay's pixels: the client area kept in an image of its own, painted again only where it
 // changed, equals the window's own painting of the same state, after every change the program
 // makes to it (counts, colours, the background's flips, labels shown and hidden), at any scale.

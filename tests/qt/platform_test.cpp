@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the backend decides about its platform, the window manager layer behind SetWindowPos,
 // how a failing control ends the program, and which of Qt's messages tell of a lost display.
 

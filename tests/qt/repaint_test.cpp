@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window repaints: only what changed, so that it costs nothing beside a game while the
 // monitor writes the same background ten times a second.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program in odd sessions, on a private X display whose screen xrandr can resize, with
 # openbox: Qt's own switches on the command line, no session bus, the screen shrinking under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for a game that runs fullscreen: a pure green window over the whole screen in the
 // fullscreen state that takes the keyboard the way a program does when the user starts it. Prints
 // "ready WINDOW_ID" once the window manager shows it fullscreen and focused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the widget tests share: a clock that moves only when told, a host that records what the

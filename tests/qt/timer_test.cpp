@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timers keep the tick schedule's grid on the clock, whenever Qt happens to wake them, and a
 // stopped timer has nothing armed. A timer on its grid is registered with the event loop once and
 // left to Qt's own repeating; it is registered again only when its wake has left the grid.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # The real program in a Wayland session whose compositor has the layer shell (sway or KWin,
 # headless, with XWayland), started as a desktop starts it (WAYLAND_DISPLAY and DISPLAY both set),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a user meets it: its controls where the design puts them, clicks reaching the
 // right handler, and the background showing in the free strips.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install step of scripts/lib/packages.sh on a table of machines (root, a user with sudo, one
 # whose sudo refuses, one without sudo; i386 on or off; packages there or not), with stand-ins
 # for id, sudo, dpkg, dpkg-query, apt-get and cmake on PATH that record what they are asked and

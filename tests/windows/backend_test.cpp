@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit tests of the Windows backend, cross-built and run under Wine, where the conversions can
 // be held against the system's own MulDiv and the labels and hotkeys against user32.
 

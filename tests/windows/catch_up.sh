@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows program after its process was stopped: SIGSTOP with KAOS and DEPREM running just
 # before DEPREM's red stretch, SIGCONT five seconds later. The ticks it missed, four of them
 # with a beep, come in one catch-up: at most one bell and three repaints, and the counts are

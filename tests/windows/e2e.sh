@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # End-to-end checks of the Windows program under Wine, as a user would see them: run by
 # scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set. With

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The checks of the Windows test programs, which run under Wine without a test framework: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which face the Windows labels draw, held against the fonts Wine finds: the stand-in where the
 // design's face is missing, every text of the design whole inside its label, and the letters
 // the stand-in lacks drawn from the design's own font. scripts/test-windows.sh installs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # At 144 DPI (10 twips a pixel) the window and its labels keep their design sizes in twips,
 # with the edges rounded as the program does (scripts/lib/design.sh gives them in pixels at

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the Windows suites that look at one running window: the checks, the design (at
 # 96 DPI unless the suite loads another), and
 #   start_program    starts the exe under Wine, sets app_pid and window (its X window) once it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Colour checks on a screenshot in binary PPM form (ImageMagick: convert shot.png ppm:shot.ppm).
 
   pixels.py FILE colour X Y                      prints R,G,B at (X, Y)

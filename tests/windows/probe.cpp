@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sayac_probe: reads the running program's window and the executable's resources through
 // Windows' own API, and prints what it finds as "key=value" lines (UTF-8) for the e2e script.
 //

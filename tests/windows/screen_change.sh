@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # When the screen shrinks under the window so that its title bar is off screen, the window moves
 # just enough to be whole on it; when the screen grows back, it stays where it is. The mode is
 # changed as a game changes it, through the Windows API, which tells every window

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows program's budget, read back from the release executable: one file of at most
 # 150 KB that imports no DLL but those every Windows has, so it runs wherever it is copied. The
 # link keeps it there only with app/win32/runtime_trim.cpp and the options in

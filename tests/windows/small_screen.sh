@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # On a screen smaller than the design position needs, the window opens moved just far enough
 # to lie wholly in the work area. Run by scripts/test-windows.sh on an 800x560 display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sayac_stand_in_game TAKEOVERS GAP_MS WATCH_MS: a game that makes itself topmost, as some do,
 // over the whole screen. It takes the foreground and restacks itself above every topmost window
 // TAKEOVERS times, GAP_MS apart, and after each one watches the z-order for WATCH_MS, printing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The test double of the toolkit and the host: in-memory labels, timers and one window on a

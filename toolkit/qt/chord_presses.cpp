@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chord_presses.h"
 
 #include "x11_chord.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The X server going away while the program runs (it ended, or the connection to it broke). Qt's

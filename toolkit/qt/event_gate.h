@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where every click, tick and the Load event enter the program. After a run-time error has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "global_hotkeys.h"
 
 #include "x11_chord.h"

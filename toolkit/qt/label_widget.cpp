@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "label_widget.h"
 
 #include "client_area.h"

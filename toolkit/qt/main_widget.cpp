@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "main_widget.h"
 
 #include "to_qt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modifier_keys.h"
 
 namespace sayac::qt {

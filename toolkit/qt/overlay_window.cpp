@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "overlay_window.h"
 
 #include "toolkit/screen_fit.h"

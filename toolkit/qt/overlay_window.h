@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window as an overlay of a Wayland compositor that has the layer shell: the client area

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform_choice.h"
 
 #include "to_qt.h"

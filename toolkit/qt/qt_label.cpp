@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_label.h"
 
 #include "label_widget.h"

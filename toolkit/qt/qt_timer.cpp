@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_timer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raw_keys.h"
 
 #include "xcb_support.h"

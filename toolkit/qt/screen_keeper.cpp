@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen_keeper.h"
 
 #include "toolkit/screen_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeps the window that shows the client area (the managed window, or its unmanaged twin over a

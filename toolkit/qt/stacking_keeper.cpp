@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stacking_keeper.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeps the window in sight beside a game, and out of the game's way, on X11.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The design's values in Qt's types: twips to device-independent pixels, colours to QColor,

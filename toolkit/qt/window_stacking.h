@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window manager's placement call for this program's own top-level windows: insert-after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11_chord.h"
 
 #include <xcb/xproto.h>

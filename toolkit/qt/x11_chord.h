@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A chord in the X server's terms: the keysym of its key and the modifier mask a key event

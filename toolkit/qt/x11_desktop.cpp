@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11_desktop.h"
 
 #include "xcb_support.h"

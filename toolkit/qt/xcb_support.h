@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the X11 parts of the backend share: Qt's own X connection, and ownership of what xcb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "background_repaint.h"
 
 #include "handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The repaint after the window's background changed: the window and the labels that show its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "close_menu.h"
 
 #include "handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dpi_functions.h"
 
 #include "dpi_scale.h"

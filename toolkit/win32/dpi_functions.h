@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The per-monitor DPI calls of Windows 10, looked up at run time so the program still starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Twips and points to pixels at one DPI. Edges are converted rather than sizes, so rectangles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fallback_text.h"
 
 #include "handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A STATIC control's centred line of text in a face that lacks some of its letters: those the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Which face a label's font asks the system for. The design's face where the system has it

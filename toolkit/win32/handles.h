@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Owning wrappers for the handles the backend makes: each is released by the call that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A chord held down counts once. Windows sees to that for MOD_NOREPEAT; Wine 8 ignores the flag

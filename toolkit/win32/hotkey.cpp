@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hotkey.h"
 
 namespace sayac::win32 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A chord as RegisterHotKey takes it, and the registration that holds it for a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "performance_clock.h"
 
 #include "win32_api.h"

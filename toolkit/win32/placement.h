@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where the window opens: at its design position when that lies wholly in the work area of

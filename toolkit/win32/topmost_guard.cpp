@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "topmost_guard.h"
 
 #include <array>

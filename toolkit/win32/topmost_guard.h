@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Puts a topmost window back at the top of the topmost band when another program's topmost

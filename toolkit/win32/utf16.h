@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The core speaks UTF-8, the wide Windows calls UTF-16.

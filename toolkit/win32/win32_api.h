@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one way the backend includes the Windows headers: Unicode, lean, and declaring nothing

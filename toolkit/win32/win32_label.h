@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A label as a child STATIC control: the system draws its text on one line (a wider

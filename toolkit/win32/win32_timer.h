@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Timers on the shared tick schedule. The platform timer repeats with the timer's interval

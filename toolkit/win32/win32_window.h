@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one window on user32: a top-level window that keeps `this` in its GWLP_USERDATA from

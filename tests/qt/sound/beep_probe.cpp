@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sounds the program's alert through the backend a few times, a second apart, and prints how long
 // each request kept the calling thread (the first one opens the sound), for the end-to-end sound
 // checks. Exit status 2: the last beep found no sound server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's sound theme from its XSETTINGS: the setting found among others in either byte
 // order, whatever a hostile owner of the selection puts in the property turned away within its
 // bounds, and on a private X server a settings owner of the test's own read as the program reads

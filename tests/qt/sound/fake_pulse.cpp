@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake_pulse.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A sound server in memory behind the table of libpulse's functions, on a loop that runs only

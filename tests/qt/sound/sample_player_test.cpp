@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample player's dealings with the sound server, on a server in memory that answers when the
 // test turns its loop: one connection and one upload serve every beep; a beep that the server
 // cannot play is reported unheard at once and the next one mends what it can (the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names a sound theme as the desktop's settings daemon does, for the end-to-end checks: owns
 // the settings selection of the display's screen 0 with Net/SoundThemeName set, says "ready",
 // and holds it until its standard input ends.

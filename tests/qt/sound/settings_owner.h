@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A desktop's settings daemon in small, for the tests: XSETTINGS data written byte by byte, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the alert sound's file comes from: the sound theme's lookup, done by the program itself
 // so that nothing writes a cache, must find what the desktop finds, and pass over what anyone
 // who can write to the desktop's folders may have put there. Its decoding must give the file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command loop of the seat tools: commands on standard input, one a line, each carried out
 // and answered with "done" once the compositor has it, while the compositor's events are read.
 #pragma once

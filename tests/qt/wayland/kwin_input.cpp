@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input for a headless KWin, whose seat has no pointer of its own: through KWin's fake input
 // protocol, which the compositor passes on as a mouse's and a keyboard's. The seat has a pointer
 // only while a fake input client is connected, and each one that goes takes the pointer from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screenshot of KWin's active output, through its screenshot interface on the session bus
 // (org.kde.KWin.ScreenShot2), written as PNG to standard output. KWin answers only clients it
 // trusts, or all with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 in its environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives the compositor's seat a pointer and a keyboard for as long as it runs, and moves the
 // pointer on request: a headless compositor has no input devices, so its seat offers clients
 // neither, and the input its own seat commands make (sway's `seat seat0 cursor ...`) reaches

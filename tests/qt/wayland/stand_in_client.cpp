@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for a native Wayland game that runs fullscreen: an xdg toplevel (title and app id
 // "stand-in") that asks for fullscreen and fills every size the compositor gives it with one
 // colour. It prints one line for each of these, at once:

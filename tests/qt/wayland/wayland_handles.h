@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owning handles for Wayland client objects and file descriptors: each destroys its object with
 // the function named in its type, e.g. Owned<wl_surface, wl_surface_destroy>.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A file from the desktop's folders (a sound theme's index, a sound), which anyone who can write

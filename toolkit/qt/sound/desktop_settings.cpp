@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktop_settings.h"
 
 #include "toolkit/qt/xcb_support.h"

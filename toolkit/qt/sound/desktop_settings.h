@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The sound theme the desktop has chosen, as its settings daemon publishes it on X11: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pulse_cookie.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The sound server's cookie. libpulse sends the one it finds in the user's home and, where there

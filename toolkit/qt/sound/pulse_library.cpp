@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pulse_library.h"
 
 #include "run_time_library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pulse_loop.h"
 
 #include <QAbstractEventDispatcher>

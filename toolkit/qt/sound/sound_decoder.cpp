@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound_decoder.h"
 
 #include "desktop_file.h"

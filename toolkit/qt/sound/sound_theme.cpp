@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound_theme.h"
 
 #include "desktop_file.h"

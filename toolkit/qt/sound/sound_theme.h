@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Finds an event's sound file in an XDG sound theme the way the desktop does: the theme, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "layer_surface.h"
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A surface in the compositor's overlay layer, above every window, fullscreen ones included,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One buffer of pixels shared with the compositor: anonymous memory (memfd, never a file) that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wayland_connection.h"
 
 #include "relative-pointer-unstable-v1-client-protocol.h"

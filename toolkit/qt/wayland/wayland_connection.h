@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's own connection to the Wayland compositor, beside Qt's platform: what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Wayland client objects owned by unique_ptr, each ended by its own destroy request.

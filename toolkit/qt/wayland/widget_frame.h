@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A widget's pixels kept in an image of its own, at a scale of the caller's, and painted again
