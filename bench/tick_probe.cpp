@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
 
     sayac::SteadyClock clock;
     sayac::qt::EventGate gate({});
-    sayac::qt::TickQueue queue(clock, gate);
+    sayac::qt::TimerQueue queue(clock, gate);
     sayac::qt::QtTimer second(sayac::TimerDesign{"KaosT", 1000ms, false}, queue);
     sayac::qt::QtTimer tenth(sayac::TimerDesign{"Esit", 100ms, false}, queue);
 

@@ -35,6 +35,20 @@ TEST(TickSchedule, FirstTickOneIntervalAfterEnabling)
     EXPECT_EQ(schedule.nextDue(), t0 + 2s);
 }
 
+TEST(TickSchedule, TheLastTickTakenIsOnTheCurrentGrid)
+{
+    TickSchedule schedule(100ms);
+    schedule.enable(t0);
+    EXPECT_EQ(schedule.lastTaken(), std::nullopt);
+    ASSERT_TRUE(schedule.takeDueTick(t0 + 130ms));
+    ASSERT_TRUE(schedule.takeDueTick(t0 + 230ms));
+    EXPECT_EQ(schedule.lastTaken(), t0 + 200ms) << "the due time, not when it was taken";
+    EXPECT_FALSE(schedule.takeDueTick(t0 + 40s));
+    EXPECT_EQ(schedule.lastTaken(), std::nullopt) << "a dropped backlog restarts the grid";
+    schedule.disable();
+    EXPECT_EQ(schedule.lastTaken(), std::nullopt);
+}
+
 TEST(TickSchedule, LateDeliveriesDoNotShiftTheGrid)
 {
     TickSchedule schedule(1000ms);

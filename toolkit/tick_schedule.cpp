@@ -28,6 +28,13 @@ std::optional<TickSchedule::TimePoint> TickSchedule::nextDue() const
     return *anchor_ + (delivered_ + 1) * interval_;
 }
 
+std::optional<TickSchedule::TimePoint> TickSchedule::lastTaken() const
+{
+    if (!anchor_ || delivered_ == 0)
+        return std::nullopt;
+    return *anchor_ + delivered_ * interval_;
+}
+
 std::optional<std::chrono::milliseconds> TickSchedule::waitUntilNext(TimePoint now) const
 {
     const auto due = nextDue();

@@ -7,7 +7,8 @@
 // free; a backlog longer than maxBacklog ticks (the process was stopped or the thread held that
 // long) is dropped and the grid restarts from that moment. A dozing schedule keeps its grid and
 // its ticks come due as ever, but nothing needs to wake for them: the backend takes them in their
-// turn and runs no handler. Every backend and the test double drive their timers with it.
+// turn and runs no handler. The tick queue drives every backend's timers and the test double's
+// with it.
 
 #include <chrono>
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
 
     // When the next tick is due; nullopt while disabled (and always for a zero interval).
     std::optional<TimePoint> nextDue() const;
+    // When the last tick taken on the current grid was due; nullopt before its first one.
+    std::optional<TimePoint> lastTaken() const;
     // How long a platform timer armed at now waits for the next tick: rounded up, since a wake
     // before the due time would find nothing due, and zero once it is due; nullopt when no tick
     // is coming or the schedule dozes.

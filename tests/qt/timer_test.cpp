@@ -26,7 +26,7 @@ private slots:
     {
         errors.clear();
         gate = std::make_unique<EventGate>([this](const RuntimeError& error) { errors.push_back(error); });
-        queue = std::make_unique<TickQueue>(clock, *gate);
+        queue = std::make_unique<TimerQueue>(clock, *gate);
         timer = std::make_unique<QtTimer>(TimerDesign{"Esit", 100ms, false}, *queue);
         ticks = 0;
         timer->setTimerHandler([this] { ++ticks; });
@@ -213,7 +213,7 @@ private:
     ManualClock clock;
     std::vector<RuntimeError> errors;
     std::unique_ptr<EventGate> gate;
-    std::unique_ptr<TickQueue> queue;
+    std::unique_ptr<TimerQueue> queue;
     std::unique_ptr<QtTimer> timer;
     int ticks = 0;
 };

@@ -635,20 +635,20 @@ void theTimerIsSetOnlyWhenItLeavesTheGrid()
     struct Step {
         const char* what;
         std::chrono::microseconds at;  // a WM_TIMER arrives
-        bool tick;
-        milliseconds armed;  // what the platform timer repeats with afterwards
-        int settings;        // how often it was set by then
+        int ticks;                     // delivered then
+        milliseconds armed;            // what the platform timer repeats with afterwards
+        int settings;                  // how often it was set by then
     };
     const Step steps[] = {
-        {"on time", 100'300us, true, 100ms, 1},
-        {"late within the tolerance", 203'500us, true, 100ms, 1},
-        {"late past the tolerance: set for the next due tick", 310'000us, true, 90ms, 2},
-        {"on time again: the interval back", 400'200us, true, 100ms, 3},
-        {"and left alone", 500'400us, true, 100ms, 3},
-        {"early: nothing due, set for the due tick", 550'000us, false, 50ms, 4},
-        {"the due tick", 600'100us, true, 100ms, 5},
-        {"the thread held for five ticks: the next overdue at once", 1'150'000us, true,
-         milliseconds(USER_TIMER_MINIMUM), 6},
+        {"on time", 100'300us, 1, 100ms, 1},
+        {"late within the tolerance", 203'500us, 1, 100ms, 1},
+        {"late past the tolerance: set for the next due tick", 310'000us, 1, 90ms, 2},
+        {"on time again: the interval back", 400'200us, 1, 100ms, 3},
+        {"and left alone", 500'400us, 1, 100ms, 3},
+        {"early: nothing due, set for the due tick", 550'000us, 0, 50ms, 4},
+        {"the due tick", 600'100us, 1, 100ms, 5},
+        {"the thread held for five ticks: all of them, then set for the next due tick", 1'150'000us, 5, 50ms, 6},
+        {"that tick: the interval back", 1'200'100us, 1, 100ms, 7},
     };
     const sayac::win32::UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"timer", WS_POPUP, 0, 0, 10, 10, nullptr,
                                                               nullptr, ::GetModuleHandleW(nullptr), nullptr));
@@ -656,16 +656,23 @@ void theTimerIsSetOnlyWhenItLeavesTheGrid()
     if (!window)
         return;
     ManualClock clock;
-    sayac::win32::TickQueue queue(clock);
+    sayac::win32::TimerQueue queue(clock);
     sayac::win32::Win32Timer timer(window.get(), 7, {"Esit", 100ms, false}, queue);
+    int ticks = 0;
+    timer.setTimerHandler([&ticks] { ++ticks; });
     expect(timer.settings() == 0 && timer.armedDelay() == 0ms, "a timer made off sets nothing");
     expect(timer.setEnabled(true) == sayac::Status::ok && timer.armedDelay() == 100ms && timer.settings() == 1,
            "enabling sets it to repeat with the interval");
     for (const Step& step : steps) {
         clock.set(step.at);
-        const bool tick = timer.takeDueTick(clock.now());
-        expect(timer.keepOnGrid() == sayac::Status::ok, std::string("kept on the grid: ") + step.what);
-        expect(tick == step.tick, std::string("a tick: ") + step.what);
+        const int before = ticks;
+        timer.woke(clock.now());
+        const auto* failed = queue.deliverDue(clock.now(), [](const sayac::EventHandler& handler) {
+            handler();
+            return true;
+        });
+        expect(failed == nullptr, std::string("kept on the grid: ") + step.what);
+        expect(ticks - before == step.ticks, std::string("the ticks: ") + step.what);
         expect(timer.armedDelay() == step.armed && timer.settings() == step.settings,
                std::string(step.what) + ": repeats with " + std::to_string(timer.armedDelay().count()) + " ms, set " +
                    std::to_string(timer.settings()) + " times");

@@ -53,39 +53,34 @@ Status FakeLabel::setVisible(bool visible)
 // ---- FakeTimer
 
 FakeTimer::FakeTimer(FakeDesktop& desktop, const TimerDesign& design)
-    : desktop_(desktop), name_(design.name), schedule_(design.interval)
+    : QueuedTimer(desktop.ticks_, design.name, design.interval), desktop_(desktop)
 {
     if (design.enabled)
-        schedule_.enable(desktop.now());
+        schedule().enable(desktop.now());
 }
 
 std::optional<bool> FakeTimer::enabled() const
 {
-    if (desktop_.shouldFail(name_, Operation::readEnabled))
+    if (desktop_.shouldFail(name(), Operation::readEnabled))
         return std::nullopt;
-    return schedule_.enabled();
+    return schedule().enabled();
 }
 
 Status FakeTimer::setEnabled(bool enabled)
 {
-    if (desktop_.shouldFail(name_, Operation::writeEnabled))
+    if (desktop_.shouldFail(name(), Operation::writeEnabled))
         return Status::failed;
     if (enabled)
-        schedule_.enable(desktop_.now());
+        schedule().enable(desktop_.now());
     else
-        schedule_.disable();
+        schedule().disable();
     return Status::ok;
 }
 
 Status FakeTimer::setDozing(bool dozing)
 {
-    if (desktop_.timersKeptAwake())
-        return Status::ok;
-    // Ticks due by now were all taken unless a tick is being delivered, whose later ones must
-    // wait for their turn.
-    if (!dozing && !desktop_.deliveringTicks())
-        schedule_.passDozedTicks(desktop_.now());
-    schedule_.setDozing(dozing);
+    if (!desktop_.timersKeptAwake())
+        (void)changeDozing(dozing, desktop_.now());
     return Status::ok;
 }
 
@@ -118,7 +113,9 @@ Timer* FakeWindow::addTimer(const TimerDesign& design)
 {
     if (desktop_.shouldFail(design.name, Operation::create))
         return nullptr;
-    return desktop_.timers_.emplace_back(std::make_unique<FakeTimer>(desktop_, design)).get();
+    FakeTimer* timer = desktop_.timers_.emplace_back(std::make_unique<FakeTimer>(desktop_, design)).get();
+    desktop_.rankSameInstant(*timer);
+    return timer;
 }
 
 bool FakeWindow::addHotkey(const Chord& chord, Label& first, Label& second)
@@ -186,6 +183,8 @@ bool FakeDesktop::pressChord(const Chord& chord)
 void FakeDesktop::setSameInstantOrder(std::vector<std::string> timerNames)
 {
     sameInstantOrder_ = std::move(timerNames);
+    for (auto& timer : timers_)
+        rankSameInstant(*timer);
 }
 
 void FakeDesktop::setEventObserver(std::function<void(const EventRecord&)> observer)
@@ -229,44 +228,23 @@ void FakeDesktop::recordTextRead(std::string_view label, const std::string& text
         textReads_.push_back({elapsed(), currentEvent_, std::string(label), text});
 }
 
-std::size_t FakeDesktop::orderRank(const FakeTimer& timer) const
+void FakeDesktop::rankSameInstant(FakeTimer& timer) const
 {
+    // Those listed in their order, the rest after them in the order they were made.
     const auto listed = std::find(sameInstantOrder_.begin(), sameInstantOrder_.end(), timer.name());
-    if (listed != sameInstantOrder_.end())
-        return static_cast<std::size_t>(listed - sameInstantOrder_.begin());
-    const auto created = std::find_if(timers_.begin(), timers_.end(), [&](const auto& t) { return t.get() == &timer; });
-    return sameInstantOrder_.size() + static_cast<std::size_t>(created - timers_.begin());
-}
-
-FakeTimer* FakeDesktop::nextDueTimer(TimePoint until)
-{
-    FakeTimer* best = nullptr;
-    TimePoint bestDue{};
-    for (auto& timer : timers_) {
-        const auto due = timer->schedule().nextDue();
-        if (!due || *due > until)
-            continue;
-        if (!best || *due < bestDue || (*due == bestDue && orderRank(*timer) < orderRank(*best))) {
-            best = timer.get();
-            bestDue = *due;
-        }
-    }
-    return best;
+    timer.setSameInstantRank(listed == sameInstantOrder_.end()
+                                 ? sameInstantOrder_.size()
+                                 : static_cast<std::size_t>(listed - sameInstantOrder_.begin()));
 }
 
 void FakeDesktop::deliverDueTicks(TimePoint until)
 {
-    deliveringTicks_ = true;
-    while (!ended()) {
-        FakeTimer* timer = nextDueTimer(until);
-        if (!timer)
-            break;
-        now_ = std::max(now_, *timer->schedule().nextDue());
-        const bool dozing = timer->schedule().dozing();
-        if (timer->schedule().takeDueTick(now_) && !dozing)
-            dispatch(std::string(timer->name()) + ".Timer", timer->tickHandler());
-    }
-    deliveringTicks_ = false;
+    if (!ended())
+        (void)ticks_.deliverDue(now_, until, [this](const QueuedTimer& timer, TimePoint at) {
+            now_ = at;
+            dispatch(std::string(timer.name()) + ".Timer", timer.tickHandler());
+            return !ended();
+        });
     now_ = std::max(now_, until);
 }
 

@@ -2,12 +2,12 @@
 #pragma once
 
 // The test double of the toolkit and the host: in-memory labels, timers and one window on a
-// virtual clock. Timer ticks are delivered on the shared tick schedule, clicks reach only shown
+// virtual clock. Timer ticks are delivered by the shared tick queue, clicks reach only shown
 // labels, every event runs through the shared event dispatch, and every beep, background write
 // and count read is recorded with its virtual time. Any named operation can be made to fail.
 
 #include "toolkit/event_dispatch.h"
-#include "toolkit/tick_schedule.h"
+#include "toolkit/tick_queue.h"
 #include "toolkit/toolkit.h"
 
 #include <chrono>
@@ -66,28 +66,20 @@ private:
     EventHandler click_;
 };
 
-class FakeTimer final : public Timer {
+class FakeTimer final : public QueuedTimer {
 public:
     FakeTimer(FakeDesktop& desktop, const TimerDesign& design);
 
-    std::string_view name() const override { return name_; }
     std::optional<bool> enabled() const override;
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
-    void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
     Status setDozing(bool dozing) override;
 
-    bool isEnabled() const { return schedule_.enabled(); }
-    bool isDozing() const { return schedule_.dozing(); }
-    bool hasTimerHandler() const { return static_cast<bool>(tick_); }
-    TickSchedule& schedule() { return schedule_; }
-    const EventHandler& tickHandler() const { return tick_; }
+    bool isEnabled() const { return schedule().enabled(); }
+    bool isDozing() const { return schedule().dozing(); }
+    bool hasTimerHandler() const { return static_cast<bool>(tickHandler()); }
 
 private:
     FakeDesktop& desktop_;
-    std::string name_;
-    TickSchedule schedule_;
-    EventHandler tick_;
 };
 
 class FakeWindow final : public Window {
@@ -199,7 +191,7 @@ public:
     // its timers could doze.
     void keepTimersAwake() { keepTimersAwake_ = true; }
     bool timersKeptAwake() const { return keepTimersAwake_; }
-    bool deliveringTicks() const { return deliveringTicks_; }
+    bool deliveringTicks() const { return ticks_.delivering(); }
     // Called after every delivered event.
     void setEventObserver(std::function<void(const EventRecord&)> observer);
 
@@ -238,15 +230,16 @@ private:
     };
 
     void deliverDueTicks(TimePoint until);
-    FakeTimer* nextDueTimer(TimePoint until);
     void dispatch(std::string name, const EventHandler& handler);
-    std::size_t orderRank(const FakeTimer& timer) const;
+    void rankSameInstant(FakeTimer& timer) const;
 
     friend class FakeWindow;
+    friend class FakeTimer;
 
     TimePoint epoch_;
     TimePoint now_;
     FakeWindow window_;
+    TickQueue ticks_;  // outlives the timers
     std::vector<std::unique_ptr<FakeLabel>> labels_;
     std::vector<std::unique_ptr<FakeTimer>> timers_;
     std::vector<std::string> sameInstantOrder_;
@@ -255,7 +248,6 @@ private:
     bool setWindowPosFails_ = false;
     bool keepTextReads_ = false;
     bool keepTimersAwake_ = false;
-    bool deliveringTicks_ = false;
 
     std::vector<BeepRecord> beeps_;
     std::vector<BackgroundRecord> backgroundWrites_;

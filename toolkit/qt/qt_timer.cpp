@@ -5,49 +5,17 @@
 
 namespace sayac::qt {
 
-void TickQueue::remove(const QtTimer& timer) { std::erase(timers_, &timer); }
-
-QtTimer* TickQueue::nextDue(TickSchedule::TimePoint now) const
+void TimerQueue::deliverDue()
 {
-    QtTimer* best = nullptr;
-    TickSchedule::TimePoint bestDue{};
-    // Strictly earlier only: of those due at one instant the first made wins.
-    for (QtTimer* timer : timers_) {
-        const auto due = timer->schedule_.nextDue();
-        if (due && *due <= now && (!best || *due < bestDue)) {
-            best = timer;
-            bestDue = *due;
-        }
-    }
-    return best;
+    (void)ticks_.deliverDue(clock_.now(), [this](const QueuedTimer& timer, TickSchedule::TimePoint /*at*/) {
+        gate_.deliver(timer.tickHandler());
+        return !gate_.ended();
+    });
 }
 
-void TickQueue::deliverDue()
+QtTimer::QtTimer(const TimerDesign& design, TimerQueue& queue)
+    : QueuedTimer(queue.ticks(), design.name, design.interval), queue_(queue)
 {
-    // One reading of the clock: the catch-up ends with the ticks due when it began, so clicks
-    // wait for no more than that.
-    const auto now = clock_.now();
-    delivering_ = true;
-    while (!gate_.ended()) {
-        QtTimer* timer = nextDue(now);
-        if (!timer)
-            break;
-        const bool dozing = timer->schedule_.dozing();
-        // False when the backlog was dropped; the timer's next tick is then in the future.
-        if (timer->schedule_.takeDueTick(now) && !dozing)
-            gate_.deliver(timer->tick_);
-    }
-    delivering_ = false;
-    // A handler may have disabled timers, enabled others or ended the program.
-    for (QtTimer* timer : timers_)
-        if (timer->schedule_.enabled())
-            timer->keepOnGrid(now);
-}
-
-QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue)
-    : name_(design.name), queue_(queue), schedule_(design.interval)
-{
-    queue_.add(*this);
     wake_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake_, &QTimer::timeout, &wake_, [this] {
         woke(queue_.clock().now());
@@ -57,17 +25,15 @@ QtTimer::QtTimer(const TimerDesign& design, TickQueue& queue)
         (void)setEnabled(true);
 }
 
-QtTimer::~QtTimer() { queue_.remove(*this); }
-
 Status QtTimer::setEnabled(bool enabled)
 {
     if (enabled) {
-        const bool wasEnabled = schedule_.enabled();
-        schedule_.enable(queue_.clock().now());
+        const bool wasEnabled = schedule().enabled();
+        schedule().enable(queue_.clock().now());
         if (!wasEnabled)
             arm();
     } else {
-        schedule_.disable();
+        schedule().disable();
         wake_.stop();
         wakeFor_.reset();
     }
@@ -76,16 +42,9 @@ Status QtTimer::setEnabled(bool enabled)
 
 Status QtTimer::setDozing(bool dozing)
 {
-    if (dozing == schedule_.dozing())
-        return Status::ok;
     const auto now = queue_.clock().now();
-    // Outside a delivery the ticks due by now have passed while it dozed; during one, those due
-    // after the tick being delivered still come in their turn.
-    if (!dozing && !queue_.delivering())
-        schedule_.passDozedTicks(now);
-    schedule_.setDozing(dozing);
     // A delivery arms every timer when it is over.
-    if (!queue_.delivering())
+    if (changeDozing(dozing, now) && !queue_.delivering())
         keepOnGrid(now);
     return Status::ok;
 }
@@ -94,7 +53,7 @@ void QtTimer::woke(TickSchedule::TimePoint now)
 {
     if (!wakeFor_)
         return;
-    const std::chrono::milliseconds interval = schedule_.interval();
+    const std::chrono::milliseconds interval = schedule().interval();
     // An interval or more late: Qt has either moved its grid to this moment or may have; the
     // next wake is unknown until it is registered again.
     if (now - *wakeFor_ >= interval) {
@@ -110,20 +69,27 @@ void QtTimer::woke(TickSchedule::TimePoint now)
     }
 }
 
+Status QtTimer::caughtUp(TickSchedule::TimePoint now)
+{
+    // A handler may have disabled timers, enabled others or ended the program.
+    keepOnGrid(now);
+    return Status::ok;
+}
+
 void QtTimer::keepOnGrid(TickSchedule::TimePoint now)
 {
-    if (queue_.gate().ended() || schedule_.dozing()) {
+    if (queue_.gate().ended() || schedule().dozing()) {
         wake_.stop();
         wakeFor_.reset();
         return;
     }
-    const auto due = schedule_.nextDue();
+    const auto due = schedule().nextDue();
     if (due && wakeFor_ && wake_.isActive()) {
         if (*due == *wakeFor_)
             return;
         // Another timer's wake delivered this one's tick just before its own wake, which is
         // still to come and then goes on to the next tick.
-        if (*wakeFor_ <= now && *due == *wakeFor_ + schedule_.interval())
+        if (*wakeFor_ <= now && *due == *wakeFor_ + schedule().interval())
             return;
     }
     arm();
@@ -131,13 +97,13 @@ void QtTimer::keepOnGrid(TickSchedule::TimePoint now)
 
 void QtTimer::arm()
 {
-    const auto wait = schedule_.waitUntilNext(queue_.clock().now());
+    const auto wait = schedule().waitUntilNext(queue_.clock().now());
     if (!wait || queue_.gate().ended()) {
         wake_.stop();
         wakeFor_.reset();
         return;
     }
-    wakeFor_ = schedule_.nextDue();
+    wakeFor_ = schedule().nextDue();
     wake_.start(*wait);
     ++registrations_;
 }

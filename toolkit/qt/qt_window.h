@@ -62,7 +62,7 @@ private:
     // Instead of the two, in the overlay form.
     std::unique_ptr<OverlayWindow> overlay_;
     // Before the timers, which leave it as they go.
-    TickQueue ticks_;
+    TimerQueue ticks_;
     // After the client area, so they go before the label widgets they point to.
     std::vector<std::unique_ptr<QtLabel>> labels_;
     std::vector<std::unique_ptr<QtTimer>> timers_;

@@ -5,109 +5,73 @@
 
 namespace sayac::win32 {
 
-void TickQueue::remove(const Win32Timer& timer) { std::erase(timers_, &timer); }
-
-Win32Timer* TickQueue::nextDue(TickSchedule::TimePoint now) const
+const QueuedTimer* TimerQueue::deliverDue(TickSchedule::TimePoint now,
+                                          const std::function<bool(const EventHandler&)>& deliver)
 {
-    Win32Timer* best = nullptr;
-    TickSchedule::TimePoint bestDue{};
-    // Strictly earlier only: of those due at one instant the first made wins.
-    for (Win32Timer* timer : timers_) {
-        const auto due = timer->schedule_.nextDue();
-        if (due && *due <= now && (!best || *due < bestDue)) {
-            best = timer;
-            bestDue = *due;
-        }
-    }
-    return best;
+    return ticks_.deliverDue(now, [&deliver](const QueuedTimer& timer, TickSchedule::TimePoint /*at*/) {
+        return deliver(timer.tickHandler());
+    });
 }
 
-Win32Timer* TickQueue::deliverDue(const std::function<bool(const EventHandler&)>& deliver)
+Win32Timer::Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, TimerQueue& queue)
+    : QueuedTimer(queue.ticks(), design.name, design.interval), window_(window), id_(id), queue_(queue)
 {
-    // One reading of the clock: the catch-up ends with the ticks due when it began, so clicks
-    // wait for no more than that.
-    const auto now = clock_.now();
-    delivering_ = true;
-    bool running = true;
-    while (running) {
-        Win32Timer* timer = nextDue(now);
-        if (!timer)
-            break;
-        const bool dozing = timer->dozing();
-        // False when the backlog was dropped; the timer's next tick is then in the future.
-        if (timer->takeDueTick(now) && !dozing)
-            running = deliver(timer->tick_);
-    }
-    delivering_ = false;
-    if (!running)
-        return nullptr;
-    // A handler may have disabled timers, enabled others or set them dozing.
-    for (Win32Timer* timer : timers_)
-        if (timer->schedule_.enabled() && timer->keepOnGrid() == Status::failed)
-            return timer;
-    return nullptr;
-}
-
-Win32Timer::Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, TickQueue& queue)
-    : window_(window), id_(id), name_(design.name), queue_(queue), schedule_(design.interval)
-{
-    queue_.add(*this);
     if (design.enabled)
         (void)setEnabled(true);
 }
 
-Win32Timer::~Win32Timer()
-{
-    halt();
-    queue_.remove(*this);
-}
+Win32Timer::~Win32Timer() { halt(); }
 
 Status Win32Timer::setEnabled(bool enabled)
 {
     if (!enabled) {
-        schedule_.disable();
+        schedule().disable();
         halt();
         return Status::ok;
     }
     // A running timer keeps its phase, and so does the platform timer under it.
-    if (schedule_.enabled())
+    if (schedule().enabled())
         return Status::ok;
-    schedule_.enable(queue_.clock().now());
-    if (!schedule_.nextDue())
+    schedule().enable(queue_.clock().now());
+    if (!schedule().nextDue())
         return Status::ok;
-    return arm(schedule_.interval());
+    return arm(schedule().interval());
 }
 
 Status Win32Timer::setDozing(bool dozing)
 {
-    if (dozing == schedule_.dozing())
-        return Status::ok;
-    // Outside a delivery the ticks due by now have passed while it dozed; during one, those due
-    // after the tick being delivered still come in their turn.
-    if (!dozing && !queue_.delivering())
-        schedule_.passDozedTicks(queue_.clock().now());
-    schedule_.setDozing(dozing);
     // A delivery sets every timer when it is over.
-    return queue_.delivering() ? Status::ok : keepOnGrid();
+    if (!changeDozing(dozing, queue_.clock().now()) || queue_.delivering())
+        return Status::ok;
+    return keepOnGrid();
 }
 
-bool Win32Timer::takeDueTick(TickSchedule::TimePoint now)
+void Win32Timer::woke(TickSchedule::TimePoint now)
 {
-    const auto due = schedule_.nextDue();
-    if (schedule_.takeDueTick(now)) {
-        onGrid_ = now - *due <= tolerance;
-        lastTaken_ = due;
-        return true;
-    }
-    // The expiry of a tick that another timer's expiry delivered on time just before: the
-    // platform timer is on the grid still. Anything else found nothing due and is off it.
+    const auto due = schedule().nextDue();
+    if (due && *due <= now)
+        return;
+    // Nothing of its own due: the expiry of a tick that another timer's expiry delivered on time
+    // just before keeps it on the grid; anything else (an early expiry) is off it.
     onGrid_ = onGrid_ && lastTaken_ && now - *lastTaken_ <= tolerance;
-    return false;
+}
+
+Status Win32Timer::caughtUp(TickSchedule::TimePoint now)
+{
+    // The program ended during the delivery, which killed every platform timer.
+    if (queue_.ticks().ended())
+        return Status::ok;
+    const auto taken = schedule().lastTaken();
+    if (taken != lastTaken_)
+        // Ticks were taken, or the backlog dropped and the grid restarted at now.
+        onGrid_ = taken && now - *taken <= tolerance;
+    lastTaken_ = taken;
+    return keepOnGrid();
 }
 
 Status Win32Timer::keepOnGrid()
 {
-    const auto wait = schedule_.waitUntilNext(queue_.clock().now());
+    const auto wait = schedule().waitUntilNext(queue_.clock().now());
     if (!wait) {
         halt();
         return Status::ok;
@@ -115,7 +79,7 @@ Status Win32Timer::keepOnGrid()
     if (onGrid_)
         // Set one interval from a tick on time, the platform timer stays within the tolerance of
         // the grid.
-        return armedDelay_ == schedule_.interval() ? Status::ok : arm(schedule_.interval());
+        return armedDelay_ == schedule().interval() ? Status::ok : arm(schedule().interval());
     // For the next due tick; the tick after it puts the interval back.
     return arm(*wait);
 }

@@ -8,7 +8,7 @@
 // which counts from when it noticed the expiry, in steps of its clock tick), or early. A
 // stopped or dozing timer leaves nothing scheduled.
 
-#include "toolkit/tick_schedule.h"
+#include "toolkit/tick_queue.h"
 #include "toolkit/toolkit.h"
 #include "win32_api.h"
 
@@ -19,60 +19,46 @@
 
 namespace sayac::win32 {
 
-class Win32Timer;
-
-// The timers of one window. The WM_TIMER of any of them delivers every tick of all of them that
-// is due by then, earliest first and those due at one instant in the order the timers were made,
-// each a whole event, before the next message is read: a late wake, as after the process was
-// stopped, catches up in one go, which reaches the screen in one repaint.
-class TickQueue {
+// The timers of one window, on the shared tick queue: the WM_TIMER of any of them delivers the
+// ticks of all of them due by then before the next message is read.
+class TimerQueue {
 public:
-    explicit TickQueue(const Clock& clock) : clock_(clock) {}
+    explicit TimerQueue(const Clock& clock) : clock_(clock) {}
 
-    void add(Win32Timer& timer) { timers_.push_back(&timer); }
-    void remove(const Win32Timer& timer);
     const Clock& clock() const { return clock_; }
-    // Whether deliverDue is running: it sets every timer once it has delivered.
-    bool delivering() const { return delivering_; }
+    TickQueue& ticks() { return ticks_; }
+    bool delivering() const { return ticks_.delivering(); }
 
-    // Runs deliver with the handler of each tick due now, as long as deliver returns true (the
+    // Runs deliver with the handler of each tick due at now, as long as deliver returns true (the
     // program goes on), then sets each timer for its next tick. The first timer whose platform
     // timer could not be set, or nullptr.
-    Win32Timer* deliverDue(const std::function<bool(const EventHandler&)>& deliver);
+    const QueuedTimer* deliverDue(TickSchedule::TimePoint now, const std::function<bool(const EventHandler&)>& deliver);
 
 private:
-    Win32Timer* nextDue(TickSchedule::TimePoint now) const;
-
     const Clock& clock_;
-    std::vector<Win32Timer*> timers_;
-    bool delivering_ = false;
+    TickQueue ticks_;
 };
 
-class Win32Timer final : public Timer {
+class Win32Timer final : public QueuedTimer {
 public:
     // How late a tick may come and still count as on the grid.
     static constexpr std::chrono::milliseconds tolerance{4};
 
     // One of the queue's timers; the queue outlives it.
-    Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, TickQueue& queue);
+    Win32Timer(HWND window, UINT_PTR id, const TimerDesign& design, TimerQueue& queue);
     ~Win32Timer() override;
     Win32Timer(const Win32Timer&) = delete;
     Win32Timer& operator=(const Win32Timer&) = delete;
 
-    std::string_view name() const override { return name_; }
-    std::optional<bool> enabled() const override { return schedule_.enabled(); }
     Status setEnabled(bool enabled) override;
-    std::chrono::milliseconds interval() const override { return schedule_.interval(); }
-    void setTimerHandler(EventHandler handler) override { tick_ = std::move(handler); }
     Status setDozing(bool dozing) override;
 
     UINT_PTR id() const { return id_; }
-    const EventHandler& tickHandler() const { return tick_; }
-    bool dozing() const { return schedule_.dozing(); }
-    // Whether a tick is due at now, which then counts as delivered.
-    bool takeDueTick(TickSchedule::TimePoint now);
-    // After takeDueTick: leaves the platform timer alone while it keeps the grid, or sets it for
-    // the next due tick; kills it when none is coming.
+    bool dozing() const { return schedule().dozing(); }
+    // Its platform timer expired at now, before the ticks due are delivered.
+    void woke(TickSchedule::TimePoint now);
+    // Leaves the platform timer alone while it keeps the grid, or sets it for the next due tick;
+    // kills it when none is coming.
     Status keepOnGrid();
     // Kills the platform timer and leaves the schedule alone: the program is ending.
     void halt();
@@ -83,21 +69,19 @@ public:
     int settings() const { return settings_; }
 
 private:
-    friend class TickQueue;
-
+    // After a delivery at now: whether the ticks it took were on the grid, then keepOnGrid.
+    Status caughtUp(TickSchedule::TimePoint now) override;
     Status arm(std::chrono::milliseconds delay);
 
     HWND window_;
     UINT_PTR id_;
-    std::string name_;
-    TickQueue& queue_;
-    TickSchedule schedule_;
-    EventHandler tick_;
+    TimerQueue& queue_;
     // What the platform timer repeats with; zero while it is killed.
     std::chrono::milliseconds armedDelay_{0};
     int settings_ = 0;
     // Whether the last tick was taken within the tolerance of its due time.
     bool onGrid_ = false;
+    // The due time of the tick last taken, as the last delivery left it.
     std::optional<TickSchedule::TimePoint> lastTaken_;
 };
 

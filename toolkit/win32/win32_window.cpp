@@ -337,13 +337,15 @@ void Win32Window::onTimer(UINT_PTR id)
         (*found)->halt();
         return;
     }
-    Win32Timer* failed = nullptr;
+    const QueuedTimer* failed = nullptr;
+    const auto now = tickQueue_.clock().now();
+    (*found)->woke(now);
     {
         std::optional<Win32Host::BeepHold> oneBeep;
         if (beeps_)
             oneBeep.emplace(*beeps_);
         catchingUp_ = true;
-        failed = tickQueue_.deliverDue([this](const EventHandler& handler) {
+        failed = tickQueue_.deliverDue(now, [this](const EventHandler& handler) {
             dispatch(handler);
             return !exitStatus_;
         });

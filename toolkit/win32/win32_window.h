@@ -114,7 +114,7 @@ private:
     bool catchingUp_ = false;
     bool backgroundChanged_ = false;
     std::vector<std::unique_ptr<Win32Label>> labels_;
-    TickQueue tickQueue_;
+    TimerQueue tickQueue_;
     std::vector<std::unique_ptr<Win32Timer>> timers_;
     Win32Host* beeps_ = nullptr;
     // Given back on WM_DESTROY, while the window still exists, as is the hold's timer.
