@@ -1,16 +1,21 @@
 # SPDX-License-Identifier: MIT
-# sayac_add_backend(<name> SOURCES <file>... [PUBLIC <item>...] [PRIVATE <item>...])
+# sayac_add_backend(<name> SOURCES <file>... FAULTY <file>... [PUBLIC <item>...] [PRIVATE <item>...])
 #   A toolkit backend: a static library on the seam (sayac_toolkit). Where the tests are built
 #   it has a twin, <name>_faulty, in which the label named by SAYAC_FAULTY_LABEL fails its first
-#   text write; test programs are made on it, it is never shipped or installed.
+#   text write; test programs are made on it, it is never shipped or installed. SOURCES are
+#   compiled once, into <name>_objects, for both; only the FAULTY files, those that read
+#   SAYAC_FAULTY_LABEL, are compiled for each.
 function(sayac_add_backend name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;PUBLIC;PRIVATE")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;FAULTY;PUBLIC;PRIVATE")
+    add_library(${name}_objects OBJECT ${arg_SOURCES})
     set(libraries ${name})
     if(SAYAC_BUILD_TESTS)
         list(APPEND libraries ${name}_faulty)
     endif()
     foreach(library IN LISTS libraries)
-        add_library(${library} STATIC ${arg_SOURCES})
+        add_library(${library} STATIC ${arg_FAULTY} $<TARGET_OBJECTS:${name}_objects>)
+    endforeach()
+    foreach(library IN ITEMS ${name}_objects ${libraries})
         target_link_libraries(${library} PUBLIC sayac_toolkit ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
         sayac_warnings(${library})
     endforeach()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tick_queue.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The timers of one window, and the order their ticks run in. Whenever the thread comes free it
