@@ -8,7 +8,7 @@
 // a whole number of pixels, so at 96 DPI they are its pixels too.
 
 #include "app/control_table.h"
-#include "toolkit/win32/dpi_scale.h"
+#include "toolkit/dpi_scale.h"
 
 #include <charconv>
 #include <cstdio>
@@ -19,8 +19,8 @@
 
 namespace {
 
-using sayac::win32::DpiScale;
-using sayac::win32::PixelRect;
+using sayac::DpiScale;
+using sayac::PixelRect;
 
 // The text in single quotes, as bash reads it back unchanged.
 std::string quoted(std::string_view text)

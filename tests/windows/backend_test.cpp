@@ -4,10 +4,10 @@
 
 #include "app/control_table.h"
 #include "tests/windows/expectations.h"
+#include "toolkit/dpi_scale.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
-#include "toolkit/win32/dpi_scale.h"
 #include "toolkit/win32/held_hotkeys.h"
 #include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/performance_clock.h"
@@ -34,8 +34,8 @@ namespace {
 
 using sayac::TwipRect;
 namespace design = sayac::design;
-using sayac::win32::DpiScale;
-using sayac::win32::PixelRect;
+using sayac::DpiScale;
+using sayac::PixelRect;
 
 using sayac::test::expect;
 

@@ -6,7 +6,7 @@
 
 #include "app/control_table.h"
 #include "tests/windows/expectations.h"
-#include "toolkit/win32/dpi_scale.h"
+#include "toolkit/dpi_scale.h"
 #include "toolkit/win32/fallback_text.h"
 #include "toolkit/win32/font_family.h"
 #include "toolkit/win32/handles.h"
@@ -34,8 +34,8 @@ std::string narrow(const std::wstring& wide) { return sayac::win32::toUtf8(wide)
 
 UniqueFont makeFont(const FontFace& face, const sayac::FontDesign& design, int dpi)
 {
-    return UniqueFont(::CreateFontW(sayac::win32::DpiScale(dpi).fontHeight(design.points), 0, 0, 0, design.weight,
-                                    FALSE, FALSE, FALSE, static_cast<DWORD>(face.charset), OUT_DEFAULT_PRECIS,
+    return UniqueFont(::CreateFontW(sayac::DpiScale(dpi).fontHeight(design.points), 0, 0, 0, design.weight, FALSE,
+                                    FALSE, FALSE, static_cast<DWORD>(face.charset), OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                     face.family.c_str()));
 }
@@ -247,7 +247,7 @@ void everyTextFitsItsLabel()
             expect(std::wstring(face) == L"Comic Neue", where + " draws Comic Neue, not " + narrow(face));
             LOGFONTW asked{};
             ::GetObjectW(font, sizeof asked, &asked);
-            expect(asked.lfHeight == sayac::win32::DpiScale(dpi).fontHeight(design->font.points) &&
+            expect(asked.lfHeight == sayac::DpiScale(dpi).fontHeight(design->font.points) &&
                        asked.lfWeight == design->font.weight && metrics.tmWeight == design->font.weight,
                    where + " keeps the design's size and weight");
             RECT client{};

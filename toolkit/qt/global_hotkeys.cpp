@@ -2,7 +2,7 @@
 #include "global_hotkeys.h"
 
 #include "x11_chord.h"
-#include "xcb_support.h"
+#include "xcb/xcb_support.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>

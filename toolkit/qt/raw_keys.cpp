@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "raw_keys.h"
 
-#include "xcb_support.h"
+#include "xcb/xcb_support.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>

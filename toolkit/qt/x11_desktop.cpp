@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "x11_desktop.h"
 
-#include "xcb_support.h"
+#include "xcb/xcb_support.h"
 
 #include <xcb/xcb.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dpi_functions.h"
 
-#include "dpi_scale.h"
 #include "handles.h"
+#include "toolkit/dpi_scale.h"
 
 namespace sayac::win32 {
 namespace {

@@ -6,7 +6,7 @@
 // monitors change under it.
 
 #include "dpi_functions.h"
-#include "dpi_scale.h"
+#include "toolkit/dpi_scale.h"
 #include "toolkit/toolkit.h"
 
 namespace sayac::win32 {

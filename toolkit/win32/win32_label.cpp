@@ -2,8 +2,8 @@
 #include "win32_label.h"
 
 #include "colorref.h"
-#include "dpi_scale.h"
 #include "fallback_text.h"
+#include "toolkit/dpi_scale.h"
 #include "toolkit/fault_injection.h"
 #include "utf16.h"
 

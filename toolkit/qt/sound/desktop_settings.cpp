@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop_settings.h"
 
-#include "toolkit/qt/xcb_support.h"
+#include "toolkit/qt/xcb/xcb_support.h"
 
 #include <QStringDecoder>
 

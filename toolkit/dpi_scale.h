@@ -4,12 +4,12 @@
 // Twips and points to pixels at one DPI. Edges are converted rather than sizes, so rectangles
 // that touch in twips still touch in pixels at any scale.
 
-#include "toolkit/screen_fit.h"
-#include "toolkit/toolkit.h"
+#include "screen_fit.h"
+#include "toolkit.h"
 
 #include <cmath>
 
-namespace sayac::win32 {
+namespace sayac {
 
 using PixelRect = ScreenRect;
 
@@ -47,4 +47,4 @@ private:
     int dpi_;
 };
 
-}  // namespace sayac::win32
+}  // namespace sayac
