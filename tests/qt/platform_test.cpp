@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the backend decides about its platform, the window manager layer behind SetWindowPos,
-// how a failing control ends the program, and which of Qt's messages tell of a lost display.
+// how a failing control ends the program, and when Qt's messages tell of a lost display.
 
 #include "test_support.h"
 
@@ -12,6 +12,8 @@
 
 #include <QFontDatabase>
 #include <QTest>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <memory>
@@ -127,31 +129,34 @@ private slots:
             << QString();
     }
 
-    // Qt's X platform words its reports of a lost server in two ways; either ends the program
-    // with its own status, and nothing else does.
-    void displayLossIsToldFromOtherMessages_data()
+    // A warning or worse from Qt while its X connection is broken ends the program with its own
+    // status, whatever its words; nothing else does.
+    void displayLossIsToldByTheConnection_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("broken");  // else no X connection at all
         QTest::addColumn<bool>("lost");
 
-        QTest::newRow("the server died") << int(QtWarningMsg)
-                                         << "The X11 connection broke (error 1). Did the X11 server die?" << true;
-        QTest::newRow("a broken request")
-            << int(QtWarningMsg) << "The X11 connection broke: I/O error (code 1)" << true;
-        QTest::newRow("a fatal report") << int(QtFatalMsg) << "The X11 connection broke (error 2)." << true;
-        QTest::newRow("another warning") << int(QtWarningMsg) << "QStandardPaths: XDG_RUNTIME_DIR not set" << false;
-        QTest::newRow("the words quoted inside")
-            << int(QtWarningMsg) << "qt.qpa: after 'The X11 connection broke'" << false;
-        QTest::newRow("a debug line") << int(QtDebugMsg) << "The X11 connection broke (error 1)." << false;
+        QTest::newRow("a warning, the connection broken") << int(QtWarningMsg) << true << true;
+        QTest::newRow("a critical report, the connection broken") << int(QtCriticalMsg) << true << true;
+        QTest::newRow("a fatal report, the connection broken") << int(QtFatalMsg) << true << true;
+        QTest::newRow("a debug line, the connection broken") << int(QtDebugMsg) << true << false;
+        QTest::newRow("an info line, the connection broken") << int(QtInfoMsg) << true << false;
+        QTest::newRow("a warning without X") << int(QtWarningMsg) << false << false;
     }
 
-    void displayLossIsToldFromOtherMessages()
+    void displayLossIsToldByTheConnection()
     {
         QFETCH(int, type);
-        QFETCH(QString, message);
+        QFETCH(bool, broken);
         QFETCH(bool, lost);
-        QCOMPARE(reportsDisplayLoss(static_cast<QtMsgType>(type), message), lost);
+        // A display name xcb cannot read gives a connection in error without reaching any server.
+        const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
+            broken ? xcb_connect("not a display", nullptr) : nullptr, [](xcb_connection_t* c) {
+                if (c)
+                    xcb_disconnect(c);
+            });
+        QCOMPARE(reportsDisplayLoss(static_cast<QtMsgType>(type), connection.get()), lost);
     }
 
     void displayForTheSession()
