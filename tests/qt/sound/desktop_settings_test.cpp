@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The desktop's sound theme from its XSETTINGS: the setting found among others in either byte
 // order, whatever a hostile owner of the selection puts in the property turned away within its
-// bounds, and on a private X server a settings owner of the test's own read as the program reads
-// the desktop's.
+// bounds, and on an X server of the test's own a settings owner of the test's own read as the
+// program reads the desktop's.
 
 #include "settings_owner.h"
 #include "toolkit/qt/sound/desktop_settings.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -36,33 +35,9 @@ QByteArray desktop(bool bigEndian, const QByteArray& theme)
         .bytes();
 }
 
-// An X server of the test's own, on the display number it picks.
-class PrivateX {
-public:
-    PrivateX()
-    {
-        server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "64x64x24"});
-        if (!server_.waitForStarted(5000))
-            return;
-        while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
-        }
-        display_ = ":" + server_.readLine().trimmed();
-    }
-    PrivateX(const PrivateX&) = delete;
-    PrivateX& operator=(const PrivateX&) = delete;
-    ~PrivateX()
-    {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-
-    // Empty when Xvfb did not start.
-    const QByteArray& display() const { return display_; }
-
-private:
-    QProcess server_;
-    QByteArray display_;
-};
+// The X server that private_display.sh made for the test alone; empty when run without it. The
+// test takes the screen's settings selection, which on a desktop's display belongs to the desktop.
+QByteArray privateDisplay() { return qgetenv("SAYAC_TEST_DISPLAY"); }
 
 }  // namespace
 
@@ -139,15 +114,15 @@ private slots:
         QFETCH(std::optional<QByteArray>, property);
         QFETCH(bool, ownerGone);
         QFETCH(QString, theme);
-        const PrivateX x;
-        if (x.display().isEmpty())
-            QSKIP("Xvfb did not start");
+        const QByteArray display = privateDisplay();
+        if (display.isEmpty())
+            QFAIL("no private X server: run it as tests/qt/sound/private_display.sh qt_desktop_settings_test");
         const auto reader = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>(
-            xcb_connect(x.display().constData(), nullptr), &xcb_disconnect);
+            xcb_connect(display.constData(), nullptr), &xcb_disconnect);
         QVERIFY(xcb_connection_has_error(reader.get()) == 0);
         QCOMPARE(desktopSoundTheme(reader.get(), 0), std::nullopt);
 
-        SettingsOwner owner(x.display(), property);
+        SettingsOwner owner(display, property);
         if (ownerGone)
             owner.destroyWindow();
         QCOMPARE(desktopSoundTheme(reader.get(), 0).value_or(QString()), theme);
