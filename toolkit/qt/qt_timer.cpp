@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "qt_timer.h"
 
-#include <algorithm>
-
 namespace sayac::qt {
 
 void TimerQueue::deliverDue()

@@ -10,8 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace sayac::qt {
 

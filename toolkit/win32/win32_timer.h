@@ -14,8 +14,6 @@
 
 #include <chrono>
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace sayac::win32 {
 
