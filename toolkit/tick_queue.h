@@ -14,8 +14,10 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sayac {
@@ -48,7 +50,6 @@ public:
     // Of ticks due at one instant, those of the lower rank come first, those of one rank in the
     // order the timers were made. Every timer has the same rank unless a test says otherwise.
     void setSameInstantRank(std::size_t rank) { rank_ = rank; }
-    std::size_t sameInstantRank() const { return rank_; }
 
 protected:
     // Sets it dozing or wakes it; false when it already was so. Woken outside a delivery, the
@@ -84,8 +85,8 @@ public:
 
     // Hands deliver, one by one, every tick due by now; the ticks of a dozing timer are taken and
     // not delivered. One reading of the clock: the catch-up ends with the ticks due when it
-    // began, so clicks wait for no more than that. Then every enabled timer sets up its wake.
-    // The first timer whose wake could not be set up, or nullptr.
+    // began, so clicks wait for no more than that. Then the enabled timers set up their wakes, up
+    // to the first that cannot, which it returns; nullptr when all did.
     QueuedTimer* deliverDue(TimePoint now, const Deliver& deliver) { return deliverDue(now, now, deliver); }
     // The same for a clock that moves from tick to tick: each tick due by until is taken at the
     // later of its due time and from.
