@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # private_display.sh COMMAND [ARGUMENT]...: runs the command with an X server of its own, whose
 # display it finds in SAYAC_TEST_DISPLAY. Xvfb runs in namespaces of the command's own: a network
 # namespace, so its abstract socket is private, and a tmpfs over /tmp for its socket file and
