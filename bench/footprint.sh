@@ -6,8 +6,13 @@
 # server: our Linux program, our Windows executable under Wine, the same job written plainly
 # in Qt 6 (bench/same_job/: three labels on their own timers, the monitor, the credit line, the
 # beeps through libcanberra), and as floors a naive Qt 6 program that neither beeps nor shows
-# the credit line (bench/naive/), KTimer with three looping jobs and xclock. Ours is brought by
-# clicks into "all three countdowns and the monitor running"; the peers count from their start.
+# the credit line (bench/naive/), KTimer with three looping jobs and xclock. Ours also runs in
+# its other forms, each in a session of its own: the overlay on a headless sway
+# (scripts/lib/wayland_session.sh), and the twin over a fullscreen game under openbox
+# (tests/qt/stand_in_game), once beside a restless neighbour that moves and resizes a window of
+# its own every 100 ms (bench/xwatch/restless_neighbour) and once without. Ours is brought by
+# clicks into "all three countdowns and the monitor running" in every form; the peers count from
+# their start.
 # Prints one Markdown table and the ratios; it never fails on a figure, which moves from run to
 # run on a busy machine: the ratios, taken in one run, are the point.
 #   bench/footprint.sh
@@ -19,8 +24,8 @@
 #                                the sample)
 #   SAYAC_FOOTPRINT_DRIFT=S      seconds of the damage record that drift is fitted on (200)
 #   SAYAC_FOOTPRINT_STARTS=N     starts timed for the start-up median (10)
-#   SAYAC_FOOTPRINT_ONLY="linux peer"    measure only these columns (linux wine peer naive ktimer
-#                                        xclock)
+#   SAYAC_FOOTPRINT_ONLY="linux peer"    measure only these columns (linux overlay twin-busy twin
+#                                        wine peer naive ktimer xclock)
 #   SAYAC_FOOTPRINT_KEEP=DIR     keep the raw records (damage logs, samples) in DIR
 # The figures:
 # - CPU and wake-ups: run time (utime+stime, read exactly from schedstat) and voluntary
@@ -31,7 +36,19 @@
 #   peer, counting from its start, is 7 s in too, and beeps as often. Its first 20 s are the
 #   quiet sample: every count still above 9, so no beep, and the background stays as it is.
 # - beeps: the sounds started on the column's sound server during the sample (and its quiet part).
-# - X server CPU: that display's Xvfb over the same sample, so what each program makes it do.
+# - X server CPU: that display's Xvfb over the same sample, so what each program makes it do; for
+#   the overlay sway's instead, and its Xwayland's on a row of its own. Each also over 10 s
+#   before its program first started, what it costs alone.
+# - the overlay: the same figures of our process in sway, which starts it as a desktop does
+#   (WAYLAND_DISPLAY and DISPLAY set), with a session bus and a sound server of its own inside
+#   the session; clicks through sway's seat. XWayland, which sway starts for its first X client
+#   and ends after its last, is kept up by one idle client, as a desktop keeps it.
+# - overlay start-up: exec to the first frame, the first wl_surface.commit after a buffer was
+#   attached, from the program's own WAYLAND_DEBUG=client messages (their wall-clock stamps) in
+#   separate starts; the sampled run has no WAYLAND_DEBUG.
+# - the twin: a fullscreen stand-in game has the keyboard (and the neighbour's window is up)
+#   before ours starts, so ours starts as the twin; no timed starts (the plain column has them).
+#   The table says whether the twin was still shown over the active game at the sample's end.
 # - start-up: exec to the MapNotify of the first top-level (bench/xwatch/first_map), median of
 #   separate starts; under Wine the prefix is primed and its server stays up between them.
 # - damage: bench/xwatch/damage_log on the program's window and all below it; "events" are
@@ -47,14 +64,17 @@ root=$(pwd)
 . scripts/lib/design.sh
 . scripts/lib/screen.sh
 . scripts/lib/sound_server.sh
+. scripts/lib/wayland_session.sh
 
 sample_seconds=${SAYAC_FOOTPRINT_SAMPLE:-60}
 quiet_seconds=${SAYAC_FOOTPRINT_QUIET:-20}
 [ "$quiet_seconds" -le "$sample_seconds" ] || quiet_seconds=$sample_seconds
 drift_seconds=${SAYAC_FOOTPRINT_DRIFT:-200}
 start_count=${SAYAC_FOOTPRINT_STARTS:-10}
-read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux wine peer naive ktimer xclock}"
+read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux overlay twin-busy twin wine peer naive ktimer xclock}"
 tools="$root/build/bench-xwatch"
+game_tool="$root/build/linux/tests/qt/stand_in_game"
+seat_tool="$root/build/linux/tests/qt/wayland/seat_devices"
 peer="$root/build/bench-same_job/same_job_countdowns"
 naive="$root/build/bench-naive/naive_countdowns"
 stats="$root/bench/footprint_stats.py"
@@ -66,12 +86,15 @@ subject_pids=()
 # ---- preparation: packages and builds
 
 wants() { [[ " ${subjects[*]} " == *" $1 "* ]]; }
+# Any column of our Linux program, in whichever form.
+wants_ours() { wants linux || wants overlay || wants twin-busy || wants twin; }
 
 prepare() {
     ensure_i386
     ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_QT_PACKAGES[@]}" libxcb-damage0-dev \
         "${SAYAC_MINGW_PACKAGES[@]}" wine wine32 xvfb openbox xdotool x11-utils x11-apps \
-        dbus pulseaudio pulseaudio-utils libcanberra-dev libcanberra-pulse python3
+        dbus pulseaudio pulseaudio-utils libcanberra-dev libcanberra-pulse python3 \
+        sway xwayland util-linux iproute2
     if wants ktimer && ! ensure_packages ktimer; then
         echo "ktimer did not install: its column stays empty" >&2
         read -r -a subjects <<<"${subjects[*]/ktimer/}"
@@ -80,8 +103,11 @@ prepare() {
     mkdir -p build
     exec 9>build/bench.lock
     flock 9
-    if wants linux && [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
+    if wants_ours && [ -z "${SAYAC_FOOTPRINT_LINUX:-}" ]; then
         build_workflow linux-program
+    fi
+    if wants overlay || wants twin-busy || wants twin; then
+        build_test_tools
     fi
     if [ -z "${SAYAC_FOOTPRINT_EXE:-}" ]; then
         build_workflow windows-program
@@ -91,7 +117,7 @@ prepare() {
     build_bench_project naive
     flock -u 9
     exec 9>&-
-    if wants linux && [ ! -x "$linux_program" ]; then
+    if wants_ours && [ ! -x "$linux_program" ]; then
         echo "no Linux program at $linux_program" >&2
         exit 1
     fi
@@ -104,6 +130,15 @@ prepare() {
 build_workflow() {
     local log="$work/build-$1.log"
     if ! cmake --workflow --preset "$1" >"$log" 2>&1; then
+        cat "$log"
+        exit 1
+    fi
+}
+
+# The stand-in game and the seat's devices of the end-to-end suites, from this checkout.
+build_test_tools() {
+    local log="$work/build-test-tools.log"
+    if ! { cmake --preset linux && cmake --build --preset linux --target stand_in_game seat_devices; } >"$log" 2>&1; then
         cat "$log"
         exit 1
     fi
@@ -205,7 +240,7 @@ pause() {
 # set_command SUBJECT: the command that starts its program, into the array command.
 set_command() {
     case $1 in
-    linux) command=("$linux_program") ;;
+    linux | twin-busy | twin) command=("$linux_program") ;;
     wine) command=(wine "$exe") ;;
     peer) command=("$peer") ;;
     naive) command=("$naive") ;;
@@ -300,29 +335,51 @@ time_starts() {
     done
 }
 
-# sample DIR PID [HELPER...]: the program's, its helpers' and the X server's readings at the
-# start, the end of the quiet part and the end of the sample, and their memory at its end, into
-# DIR/sample, with the sounds started in either; the program's threads one by one into
-# DIR/threads (kept with SAYAC_FOOTPRINT_KEEP), to see where it goes.
+# idle_reading DIR: the display server's readings over $idle_seconds before the column's program
+# first starts, into DIR/idle: what the server costs on its own.
+idle_seconds=10
+idle_reading() {
+    local before
+    before=$(task_totals "$display_server_pid")
+    pause "$idle_seconds"
+    echo "idle $before $(task_totals "$display_server_pid")" >"$1/idle"
+}
+
+# watch_sounds FILE: `pactl subscribe` on the column's sound server (inside its sway session for
+# the overlay) into FILE; its process is $sounds_pid.
+watch_sounds() {
+    if [ -n "$sway_pid" ]; then
+        start_in_sway "$1" pactl subscribe
+        sounds_pid=$sway_started
+    else
+        pactl subscribe >"$1" 2>/dev/null &
+        sounds_pid=$!
+    fi
+}
+
+# sample DIR PID [HELPER...]: the program's, its helpers' and the display server's
+# ($display_server_pid) readings at the start, the end of the quiet part and the end of the
+# sample, and their memory at its end, into DIR/sample, with the sounds started in either; the
+# program's threads one by one into DIR/threads (kept with SAYAC_FOOTPRINT_KEEP), to see where it
+# goes.
 sample() {
     local dir=$1 pid=$2 before helpers_before xvfb_before quiet xvfb_quiet quiet_sounds sounds_pid
     shift 2
-    pactl subscribe >"$dir/sounds" 2>/dev/null &
-    sounds_pid=$!
+    watch_sounds "$dir/sounds"
     thread_lines "$pid" >"$dir/threads.before"
     before=$(task_totals "$pid")
     helpers_before=$(task_totals "$@")
-    xvfb_before=$(task_totals "$sayac_xvfb_pid")
+    xvfb_before=$(task_totals "$display_server_pid")
     pause "$quiet_seconds"
     quiet=$(task_totals "$pid")
-    xvfb_quiet=$(task_totals "$sayac_xvfb_pid")
+    xvfb_quiet=$(task_totals "$display_server_pid")
     quiet_sounds=$(count_sounds "$dir/sounds")
     pause "$((sample_seconds - quiet_seconds))"
     {
         echo "process $before $(task_totals "$pid") $(memory_kib "$pid")"
         echo "quiet $before $quiet"
         echo "helpers $helpers_before $(task_totals "$@") $(memory_kib "$@")"
-        echo "xvfb $xvfb_before $(task_totals "$sayac_xvfb_pid")"
+        echo "xvfb $xvfb_before $(task_totals "$display_server_pid")"
         echo "xvfb-quiet $xvfb_before $xvfb_quiet"
         echo "sounds $(count_sounds "$dir/sounds") $quiet_sounds"
     } >"$dir/sample"
@@ -330,6 +387,60 @@ sample() {
     thread_lines "$pid" | awk -v seconds="$sample_seconds" 'NR == FNR {cpu[$1] = $2; switches[$1] = $3; next}
         {printf "%s %s: %.1f CPU ms per minute, %.1f wake-ups per second\n", $1, $4,
             ($2 - cpu[$1]) / 1e6 * 60 / seconds, ($3 - switches[$1]) / seconds}' "$dir/threads.before" - >"$dir/threads"
+}
+
+# wait_line SECONDS FILE ERE: FILE has a line that matches within that time.
+wait_line() {
+    for _ in $(seq $(($1 * 20))); do
+        grep -qE "$3" "$2" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    echo "no line $3 in $2 within $1 s" >&2
+    return 1
+}
+
+# start_twin_scene SUBJECT DIR: for twin-busy the restless neighbour's window, then for both
+# twin columns the fullscreen game, which takes the keyboard; both into session_pids.
+start_twin_scene() {
+    if [ "$1" = twin-busy ]; then
+        "$tools/restless_neighbour" >"$2/neighbour.log" 2>&1 &
+        session_pids+=($!)
+        wait_line 10 "$2/neighbour.log" '^ready '
+    fi
+    "$game_tool" >"$2/game.log" 2>&1 &
+    session_pids+=($!)
+    wait_line 10 "$2/game.log" '^ready '
+}
+
+# shown_twin PID: the mapped override-redirect window of that process with our caption, once
+# there is one (within 10 s).
+shown_twin() {
+    local w
+    for _ in $(seq 100); do
+        for w in $(xdotool search --all --onlyvisible --pid "$1" --name "^${design_caption}\$" 2>/dev/null || true); do
+            if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    echo "no twin of process $1 within 10 s" >&2
+    return 1
+}
+
+# twin_over_game WINDOW DIR: "yes" when WINDOW is still shown as the twin and the game is still
+# the active window, "no" otherwise.
+twin_over_game() {
+    local game active
+    game=$(awk '/^ready / {print $2}' "$2/game.log")
+    active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $5}' | tr -d ,)
+    if xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes' && [ "$((active))" -eq "$((game))" ]; then
+        echo yes
+    else
+        echo no
+    fi
 }
 
 # measure SUBJECT: one column's records, in its own session; the others run at the same time.
@@ -342,18 +453,31 @@ measure() {
           end_processes "${session_pids[@]}"; stop_xsession' EXIT
     trap 'exit 1' TERM INT
     start_session "$dir"
+    display_server_pid=$sayac_xvfb_pid
     set_command "$subject"
     case $subject in
     wine) prepare_wine "$dir" ;;
     ktimer) configure_ktimer ;;
     esac
-    time_starts "$dir" "${command[@]}"
+    idle_reading "$dir"
+    case $subject in
+    twin-busy | twin) ;;
+    *) time_starts "$dir" "${command[@]}" ;;
+    esac
     touch "$dir/ready"
     while [ ! -e "$work/go" ]; do pause 0.1; done
 
-    read -r _ program_pid window < <("$tools/first_map" --keep -- "${command[@]}" 2>>"$dir/program.log")
     case $subject in
-    linux | wine) click_titles "$window" ;;
+    twin-busy | twin)
+        start_twin_scene "$subject" "$dir"
+        "${command[@]}" >>"$dir/program.log" 2>&1 &
+        program_pid=$!
+        window=$(shown_twin "$program_pid")
+        ;;
+    *) read -r _ program_pid window < <("$tools/first_map" --keep -- "${command[@]}" 2>>"$dir/program.log") ;;
+    esac
+    case $subject in
+    linux | wine | twin-busy | twin) click_titles "$window" ;;
     esac
     sleep 2  # the last click's repaint and the first background change
     pid=$(program_process "$subject" "$program_pid")
@@ -363,9 +487,96 @@ measure() {
     pause 5
     if [ "$subject" = wine ]; then mapfile -t helpers < <(wine_helpers "$WINEPREFIX" "$pid"); fi
     sample "$dir" "$pid" "${helpers[@]}"
+    case $subject in
+    twin-busy | twin) twin_over_game "$window" "$dir" >"$dir/twin-shown" ;;
+    esac
     wait "$damage_pid" || true
     end_processes "$program_pid"
     program_pid=""
+    touch "$dir/done"
+}
+
+# ---- the overlay's column, in a headless sway of its own
+
+# time_overlay_starts DIR PROGRAM: the start-up of each separate start, one a line in DIR/starts.
+# The program runs with WAYLAND_DEBUG=client after a line with the wall clock at its exec.
+time_overlay_starts() {
+    local dir=$1 log i
+    for i in $(seq "$start_count"); do
+        log="$dir/start-$i.log"
+        # shellcheck disable=SC2016  # expanded by the inner shell
+        start_in_sway "$log" bash -c 'export WAYLAND_DEBUG=client; echo "exec $EPOCHREALTIME" >&2; exec "$@"' - "$2"
+        wait_line 10 "$log" 'wl_surface@[0-9]+\.attach\(wl_buffer' || true
+        sleep 0.2  # its commit follows
+        end_processes "$sway_started"
+        python3 "$stats" first-commit "$log" >>"$dir/starts"
+        sleep 0.5
+    done
+}
+
+# layer_surfaces: how many layer surfaces of ours sway has seen so far.
+layer_surfaces() { grep -c 'new layer surface: namespace sayacomanya ' "$sway_log" || true; }
+
+# click_overlay: a click through sway's seat on the middle of each title, KAOS first.
+click_overlay() {
+    local name rect x y
+    for name in "${design_titles[@]}"; do
+        rect="design_${name}[*]"
+        sleep 0.6  # past the double-click time
+        # shellcheck disable=SC2086  # four numbers
+        read -r x y < <(middle_of ${!rect})
+        sway_click $((design_client_origin[0] + x)) $((design_client_origin[1] + y))
+    done
+}
+
+# measure_overlay: the overlay column's records: as measure, with sway for the X server and its
+# Xwayland as the helper.
+measure_overlay() {
+    local dir="$work/overlay" copy bus xwayland
+    program_pid=""
+    pause_pid=""
+    bus_pid=""
+    trap 'end_processes "$pause_pid"; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true; stop_sway_session' EXIT
+    trap 'exit 1' TERM INT
+    start_sway_session "$dir" "$seat_tool" 1280x800
+    display_server_pid=$sway_pid
+    start_in_sway "$dir/xwayland-client.log" xprop -root -spy WM_NAME
+    for _ in $(seq 100); do
+        xwayland=$(pgrep -x -P "$sway_pid" Xwayland || true)
+        [ -z "$xwayland" ] || break
+        sleep 0.05
+    done
+    bus=$(in_sway dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    bus_pid=$(tail -1 <<<"$bus")
+    sway_env+=("DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")")
+    start_in_sway "$dir/pulse.log" pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
+        -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix auth-anonymous=1"
+    for _ in $(seq 100); do
+        in_sway pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    in_sway pactl set-default-sink bench
+    copy=$(sway_copy "$linux_program")
+    idle_reading "$dir"
+    time_overlay_starts "$dir" "$copy"
+    touch "$dir/ready"
+    while [ ! -e "$work/go" ]; do pause 0.1; done
+
+    local surfaces
+    surfaces=$(layer_surfaces)
+    start_in_sway "$dir/program.log" "$copy"
+    program_pid=$sway_started
+    for _ in $(seq 100); do
+        [ "$(layer_surfaces)" -eq "$surfaces" ] || break
+        sleep 0.1
+    done
+    sleep 0.5
+    click_overlay
+    sleep 2
+    echo "measuring process $program_pid ($(cat "/proc/$program_pid/comm")), sway $sway_pid, Xwayland $xwayland"
+    pause 5
+    sample "$dir" "$program_pid" "$xwayland"
+    end_processes "$program_pid"
     touch "$dir/done"
 }
 
@@ -411,20 +622,36 @@ collect() {
         cells[$subject.rss]=$rss
         cells[$subject.anon]=$anon
         cells[$subject.memory]="$rss ($anon)"
-        cells[$subject.start]=$(grep -v '^$' "$dir/starts" | python3 "$stats" median)
-        cells[$subject.damage]=$(damage_rate "$dir" flush)
-        cells[$subject.rects]=$(damage_rate "$dir" rect)
+        if [ -s "$dir/starts" ]; then
+            cells[$subject.start]=$(grep -v -e '^$' -e '^-$' "$dir/starts" | python3 "$stats" median)
+        fi
         cells[$subject.xvfb]=$(sample_figures "$dir" xvfb | cut -d' ' -f1)
-        if [ "$subject" = linux ] || [ "$subject" = wine ] || [ "$subject" = peer ]; then
+        cells[$subject.idle_xvfb]=$(awk -v seconds="$idle_seconds" '$1 == "idle" {
+            printf "%.0f\n", ($4 - $2) / 1e6 * 60 / seconds }' "$dir/idle" 2>/dev/null || echo -)
+        if [ -e "$dir/damage" ]; then
+            cells[$subject.damage]=$(damage_rate "$dir" flush)
+            cells[$subject.rects]=$(damage_rate "$dir" rect)
+        fi
+        case $subject in
+        linux | twin-busy | twin | wine | peer)
             local drift p50 p99 ticks
             read -r drift p50 p99 ticks < <(kaos_drift "$dir")
             cells[$subject.drift]=$drift
             cells[$subject.late]="$p99 (p50 $p50, $ticks ticks)"
-        fi
-        if [ "$subject" = wine ]; then
+            ;;
+        esac
+        case $subject in
+        wine)
             read -r cpu wake rss anon < <(sample_figures "$dir" helpers)
             cells[wine.helpers]="$cpu, $wake, $rss ($anon)"
-        fi
+            ;;
+        overlay)
+            cells[overlay.xwayland]=$(sample_figures "$dir" helpers | cut -d' ' -f1)
+            ;;
+        twin-busy | twin)
+            cells[$subject.twin_shown]=$(cat "$dir/twin-shown" 2>/dev/null || echo -)
+            ;;
+        esac
     done
     if [ -e "$exe" ]; then
         cells[wine.bytes]=$(stat -c %s "$exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
@@ -432,32 +659,54 @@ collect() {
     fi
 }
 
+# The table's columns, in order, and their headings.
+columns=(linux overlay twin-busy twin wine peer naive ktimer xclock)
+headings=("ours, Linux (X11, plain)" "ours, Wayland overlay on sway" "ours, twin over a game, restless neighbour"
+    "ours, twin over a game" "ours, exe under Wine" "same-job Qt 6 peer" "naive Qt 6 program" "KTimer, 3 jobs"
+    "xclock -digital -update 1")
+
 print_table() {
-    local row key label
-    echo "| | ours, Linux | ours, exe under Wine | same-job Qt 6 peer | naive Qt 6 program | KTimer, 3 jobs | xclock -digital -update 1 |"
-    echo "|---|---|---|---|---|---|---|"
+    local row key label subject
+    printf '| |'
+    printf ' %s |' "${headings[@]}"
+    echo
+    printf '|---|'
+    printf -- '---|%.0s' "${columns[@]}"
+    echo
     for row in "cpu|CPU ms per minute (process)" "wake|voluntary wake-ups per second, all threads" \
         "quiet_cpu|quiet ${quiet_seconds} s: CPU ms per minute" "quiet_wake|quiet ${quiet_seconds} s: wake-ups per second" \
         "memory|resident memory MiB (anonymous)" "start|start to first frame ms (median of $start_count)" \
-        "damage|damage events per second" "rects|damaged rectangles per second" "xvfb|X server CPU ms per minute" \
-        "quiet_xvfb|quiet ${quiet_seconds} s: X server CPU ms per minute" \
+        "damage|damage events per second" "rects|damaged rectangles per second" \
+        "xvfb|display server CPU ms per minute (Xvfb; sway for the overlay)" \
+        "quiet_xvfb|quiet ${quiet_seconds} s: display server CPU ms per minute" \
+        "idle_xvfb|display server CPU ms per minute before the program started (${idle_seconds} s)" \
+        "xwayland|the overlay's Xwayland CPU ms per minute" \
+        "twin_shown|the twin still over the active game at the sample's end" \
         "sounds|sounds started on the sound server (quiet part)" "drift|KAOS drift ms/min" \
         "late|KAOS p99 lateness ms" "bytes|executable bytes" \
         "helpers|Wine's own processes of the prefix: CPU ms/min, wake-ups/s, MiB (anonymous)"; do
         key=${row%%|*}
         label=${row#*|}
-        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$(cell linux "$key")" "$(cell wine "$key")" \
-            "$(cell peer "$key")" "$(cell naive "$key")" "$(cell ktimer "$key")" "$(cell xclock "$key")"
+        printf '| %s |' "$label"
+        for subject in "${columns[@]}"; do printf ' %s |' "$(cell "$subject" "$key")"; done
+        echo
     done
     echo
     echo "The exe imports: $(cell wine imports)."
     echo "Under Wine each timed start finds the prefix primed and its server running."
+    echo "The overlay's start-up is exec to its first wl_surface.commit with a buffer (WAYLAND_DEBUG" \
+        "stamps, separate starts); X11's is exec to the MapNotify of its first top-level."
     echo "A damage event is a flush of drawing, however many rectangles it holds."
 }
 
 # ratio A B: A / B to two places, "-" when either is missing.
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f\n", a / b}'
+}
+
+# difference A B: A - B with its sign, to one place, "-" when either is missing.
+difference() {
+    awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-") print "-"; else printf "%+.1f\n", a - b}'
 }
 
 print_ratios() {
@@ -479,6 +728,18 @@ print_ratios() {
     done
     echo "| ours Linux / xclock (a floor), CPU | $(ratio "$(cell linux cpu)" "$(cell xclock cpu)") | - |"
     echo "| ours Wine / ours Linux, CPU | $(ratio "$(cell wine cpu)" "$(cell linux cpu)") | at most 1.3 |"
+    for row in "cpu|CPU, ${sample_seconds} s|at most 1.2" "wake|wake-ups, ${sample_seconds} s|at most 1.2" \
+        "quiet_cpu|CPU, quiet ${quiet_seconds} s|-" "quiet_wake|wake-ups, quiet ${quiet_seconds} s|-" \
+        "start|start-up|-"; do
+        IFS='|' read -r key label goal <<<"$row"
+        echo "| ours overlay / ours Linux, $label | $(ratio "$(cell overlay "$key")" "$(cell linux "$key")") | $goal |"
+    done
+    echo "| sway for the overlay / Xvfb for ours Linux, CPU | $(ratio "$(cell overlay xvfb)" "$(cell linux xvfb)") | - |"
+    echo "| ours twin, restless neighbour / ours Linux, CPU | $(ratio "$(cell twin-busy cpu)" "$(cell linux cpu)") | at most 1.3 |"
+    echo "| ours twin, restless neighbour - ours Linux, wake-ups per second |" \
+        "$(difference "$(cell twin-busy wake)" "$(cell linux wake)") | at most +12 |"
+    echo "| ours twin / ours Linux, CPU | $(ratio "$(cell twin cpu)" "$(cell linux cpu)") | at most 1.3 |"
+    echo "| ours twin - ours Linux, wake-ups per second | $(difference "$(cell twin wake)" "$(cell linux wake)") | at most +1 |"
     echo
     echo "Wake-ups: at most 5 a second for ours on Linux, 8 under Wine. The quiet part is the first" \
         "${quiet_seconds} s of the sample: no beep, no change of the background."
@@ -510,7 +771,11 @@ main() {
         "(the first ${quiet_seconds} s quiet) within a ${drift_seconds} s damage record" >&2
     for subject in "${subjects[@]}"; do
         mkdir -p "$work/$subject"
-        measure "$subject" >"$work/$subject.log" 2>&1 &
+        if [ "$subject" = overlay ]; then
+            measure_overlay >"$work/$subject.log" 2>&1 &
+        else
+            measure "$subject" >"$work/$subject.log" 2>&1 &
+        fi
         subject_pids+=($!)
     done
     # All start together once every column has its starts behind it, so the samples overlap.

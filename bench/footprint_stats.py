@@ -7,11 +7,18 @@
   footprint_stats.py ticks DAMAGE RECT...    drift and lateness of the first label's ticks: prints
                                              "DRIFT_MS_PER_MIN P50_MS P99_MS TICKS", or "- - - N"
                                              when fewer than 10 ticks were told apart
+  footprint_stats.py first-commit LOG        milliseconds from the exec to the first frame of a
+                                             start run with WAYLAND_DEBUG=client: LOG holds
+                                             "exec SECONDS.MICROSECONDS" (the wall clock just
+                                             before the exec) and then the client's messages;
+                                             the frame is the first commit of a surface after a
+                                             buffer was attached to it ("-" when there is none)
 
 DAMAGE is a record of bench/xwatch/damage_log; each RECT is "LEFT TOP WIDTH HEIGHT" in client
 pixels, the first being the label whose ticks are timed and the others the labels beside it.
 """
 
+import re
 import statistics
 import sys
 
@@ -76,6 +83,35 @@ def drift_and_lateness(times):
     return (fit.slope - 1000) * 60, late
 
 
+WAYLAND_DEBUG_WRAP_US = 2**32  # libwayland stamps each message with the wall clock's microseconds, mod 2^32
+
+
+# A request as WAYLAND_DEBUG prints it: "[MILLISECONDS.MMM]  -> wl_surface@3.attach(wl_buffer@14, 0, 0)".
+REQUEST = re.compile(r"^\[\s*(\d+)\.(\d{3})\]\s+->\s+(\w+@\d+)\.(\w+)\((.*)\)")
+
+
+def first_commit_ms(lines):
+    """The time from the "exec" line to the first commit of a surface with a buffer attached."""
+    start = None
+    attached = set()
+    for line in lines:
+        fields = line.split()
+        if len(fields) == 2 and fields[0] == "exec":
+            seconds, _, micros = fields[1].partition(".")
+            start = (int(seconds) * 1_000_000 + int(micros.ljust(6, "0")[:6])) % WAYLAND_DEBUG_WRAP_US
+            continue
+        request = REQUEST.match(line)
+        if start is None or not request or not request.group(3).startswith("wl_surface@"):
+            continue
+        stamp = int(request.group(1)) * 1000 + int(request.group(2))
+        surface, name, arguments = request.group(3), request.group(4), request.group(5)
+        if name == "attach" and arguments.startswith("wl_buffer@"):
+            attached.add(surface)
+        elif name == "commit" and surface in attached:
+            return ((stamp - start) % WAYLAND_DEBUG_WRAP_US) / 1000
+    return None
+
+
 def main(argv):
     if len(argv) == 2 and argv[1] == "median":
         found = median([float(line) for line in sys.stdin if line.strip()])
@@ -90,6 +126,11 @@ def main(argv):
             return 0
         drift, late = drift_and_lateness(times)
         print(f"{drift:.3f} {percentile(late, 0.50):.1f} {percentile(late, 0.99):.1f} {len(times)}")
+        return 0
+    if len(argv) == 3 and argv[1] == "first-commit":
+        with open(argv[2], encoding="utf-8", errors="replace") as log:
+            took = first_commit_ms(log)
+        print("-" if took is None else f"{took:.1f}")
         return 0
     print(__doc__, file=sys.stderr)
     return 2
