@@ -99,6 +99,10 @@ prepare() {
         echo "ktimer did not install: its column stays empty" >&2
         read -r -a subjects <<<"${subjects[*]/ktimer/}"
     fi
+    if ! python3 bench/footprint_stats_test.py >"$work/stats-test.log" 2>&1; then
+        cat "$work/stats-test.log"
+        exit 1
+    fi
     # Runs started from other checkouts build in this one too: one at a time.
     mkdir -p build
     exec 9>build/bench.lock
