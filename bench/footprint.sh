@@ -552,6 +552,7 @@ measure_overlay() {
     done
     bus=$(in_sway dbus-daemon --session --fork --print-address=1 --print-pid=1)
     bus_pid=$(tail -1 <<<"$bus")
+    # Every command started in the session from here on, the program's too, finds the bus.
     sway_env+=("DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")")
     start_in_sway "$dir/pulse.log" pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
         -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix auth-anonymous=1"
@@ -574,6 +575,10 @@ measure_overlay() {
         [ "$(layer_surfaces)" -eq "$surfaces" ] || break
         sleep 0.1
     done
+    if [ "$(layer_surfaces)" -eq "$surfaces" ]; then
+        echo "no layer surface of ours within 10 s: not the overlay"
+        exit 1
+    fi
     sleep 0.5
     click_overlay
     sleep 2
