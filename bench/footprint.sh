@@ -386,6 +386,8 @@ sample() {
         echo "xvfb $xvfb_before $(task_totals "$display_server_pid")"
         echo "xvfb-quiet $xvfb_before $xvfb_quiet"
         echo "sounds $(count_sounds "$dir/sounds") $quiet_sounds"
+        # Its readings at the end are those of no process then: nothing to subtract from.
+        [ -d "/proc/$pid" ] || echo "ended"
     } >"$dir/sample"
     end_processes "$sounds_pid"
     thread_lines "$pid" | awk -v seconds="$sample_seconds" 'NR == FNR {cpu[$1] = $2; switches[$1] = $3; next}
@@ -622,6 +624,9 @@ collect() {
         dir="$work/$subject"
         [ -e "$dir/done" ] || continue
         read -r cpu wake rss anon < <(sample_figures "$dir" process)
+        if grep -qx ended "$dir/sample"; then
+            read -r cpu wake rss anon <<<"ended ended ended ended"
+        fi
         cells[$subject.quiet_cpu]=$(sample_figures "$dir" quiet "$quiet_seconds" | cut -d' ' -f1)
         cells[$subject.quiet_wake]=$(sample_figures "$dir" quiet "$quiet_seconds" | cut -d' ' -f2)
         cells[$subject.quiet_xvfb]=$(sample_figures "$dir" xvfb-quiet "$quiet_seconds" | cut -d' ' -f1)
@@ -631,6 +636,7 @@ collect() {
         cells[$subject.rss]=$rss
         cells[$subject.anon]=$anon
         cells[$subject.memory]="$rss ($anon)"
+        [ "$rss" != ended ] || cells[$subject.memory]="the program ended during the sample"
         if [ -s "$dir/starts" ]; then
             cells[$subject.start]=$(grep -v -e '^$' -e '^-$' "$dir/starts" | python3 "$stats" median)
         fi
@@ -708,14 +714,16 @@ print_table() {
     echo "A damage event is a flush of drawing, however many rectangles it holds."
 }
 
-# ratio A B: A / B to two places, "-" when either is missing.
+# ratio A B: A / B to two places, "-" when either is not a number.
 ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f\n", a / b}'
+    awk -v a="$1" -v b="$2" 'BEGIN {number = "^-?[0-9.]+$"
+        if (a !~ number || b !~ number || b + 0 == 0) print "-"; else printf "%.2f\n", a / b}'
 }
 
-# difference A B: A - B with its sign, to one place, "-" when either is missing.
+# difference A B: A - B with its sign, to one place, "-" when either is not a number.
 difference() {
-    awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-") print "-"; else printf "%+.1f\n", a - b}'
+    awk -v a="$1" -v b="$2" 'BEGIN {number = "^-?[0-9.]+$"
+        if (a !~ number || b !~ number) print "-"; else printf "%+.1f\n", a - b}'
 }
 
 print_ratios() {
