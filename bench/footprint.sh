@@ -544,7 +544,12 @@ measure_overlay() {
     bus_pid=""
     trap 'end_processes "$pause_pid"; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true; stop_sway_session' EXIT
     trap 'exit 1' TERM INT
-    start_sway_session "$dir" "$seat_tool" 1280x800
+    # Called as a condition, as the Wayland suite calls it: its waits for sway's processes fail on
+    # purpose until they are there.
+    if ! start_sway_session "$dir" "$seat_tool" 1280x800; then
+        echo "the sway session did not start"
+        exit 1
+    fi
     display_server_pid=$sway_pid
     start_in_sway "$dir/xwayland-client.log" xprop -root -spy WM_NAME
     for _ in $(seq 100); do
@@ -552,7 +557,8 @@ measure_overlay() {
         [ -z "$xwayland" ] || break
         sleep 0.05
     done
-    bus=$(in_sway dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    bus=$(in_sway dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        { echo "no session bus in the sway session"; exit 1; }
     bus_pid=$(tail -1 <<<"$bus")
     # Every command started in the session from here on, the program's too, finds the bus.
     sway_env+=("DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")")
@@ -562,7 +568,7 @@ measure_overlay() {
         in_sway pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
-    in_sway pactl set-default-sink bench
+    in_sway pactl set-default-sink bench || { echo "no sound server in the sway session"; exit 1; }
     copy=$(sway_copy "$linux_program")
     idle_reading "$dir"
     time_overlay_starts "$dir" "$copy"
