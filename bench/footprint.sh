@@ -74,7 +74,7 @@ start_count=${SAYAC_FOOTPRINT_STARTS:-10}
 read -r -a subjects <<<"${SAYAC_FOOTPRINT_ONLY:-linux overlay twin-busy twin wine peer naive ktimer xclock}"
 tools="$root/build/bench-xwatch"
 game_tool="$root/build/linux/tests/qt/stand_in_game"
-seat_tool="$root/build/linux/tests/qt/wayland/seat_devices"
+wayland_tools="$root/build/linux/tests/qt/wayland"
 peer="$root/build/bench-same_job/same_job_countdowns"
 naive="$root/build/bench-naive/naive_countdowns"
 stats="$root/bench/footprint_stats.py"
@@ -265,9 +265,9 @@ start_session() {
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
     DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")
     export DBUS_SESSION_BUS_ADDRESS
-    session_pids+=("$(tail -1 <<<"$bus")")
+    column_pids+=("$(tail -1 <<<"$bus")")
     start_sound_server bench "$dir/pulse.log"
-    session_pids+=("$sayac_pulse_pid")
+    column_pids+=("$sayac_pulse_pid")
 }
 
 # KTimer's own configuration: three looping jobs of 45, 40 and 300 s, saved as started, which
@@ -352,9 +352,9 @@ idle_reading() {
 # watch_sounds FILE: `pactl subscribe` on the column's sound server (inside its sway session for
 # the overlay) into FILE; its process is $sounds_pid.
 watch_sounds() {
-    if [ -n "$sway_pid" ]; then
-        start_in_sway "$1" pactl subscribe
-        sounds_pid=$sway_started
+    if [ -n "$session_pid" ]; then
+        start_in_session "$1" pactl subscribe
+        sounds_pid=$session_started
     else
         pactl subscribe >"$1" 2>/dev/null &
         sounds_pid=$!
@@ -406,15 +406,15 @@ wait_line() {
 }
 
 # start_twin_scene SUBJECT DIR: for twin-busy the restless neighbour's window, then for both
-# twin columns the fullscreen game, which takes the keyboard; both into session_pids.
+# twin columns the fullscreen game, which takes the keyboard; both into column_pids.
 start_twin_scene() {
     if [ "$1" = twin-busy ]; then
         "$tools/restless_neighbour" >"$2/neighbour.log" 2>&1 &
-        session_pids+=($!)
+        column_pids+=($!)
         wait_line 10 "$2/neighbour.log" '^ready '
     fi
     "$game_tool" >"$2/game.log" 2>&1 &
-    session_pids+=($!)
+    column_pids+=($!)
     wait_line 10 "$2/game.log" '^ready '
 }
 
@@ -452,11 +452,11 @@ twin_over_game() {
 # measure SUBJECT: one column's records, in its own session; the others run at the same time.
 measure() {
     local subject=$1 dir="$work/$1" command window pid damage_pid helpers=()
-    session_pids=()
+    column_pids=()
     program_pid=""
     pause_pid=""
     trap 'end_processes "$pause_pid" "$program_pid"; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true;
-          end_processes "${session_pids[@]}"; stop_xsession' EXIT
+          end_processes "${column_pids[@]}"; stop_xsession' EXIT
     trap 'exit 1' TERM INT
     start_session "$dir"
     display_server_pid=$sayac_xvfb_pid
@@ -511,17 +511,17 @@ time_overlay_starts() {
     for i in $(seq "$start_count"); do
         log="$dir/start-$i.log"
         # shellcheck disable=SC2016  # expanded by the inner shell
-        start_in_sway "$log" bash -c 'export WAYLAND_DEBUG=client; echo "exec $EPOCHREALTIME" >&2; exec "$@"' - "$2"
+        start_in_session "$log" bash -c 'export WAYLAND_DEBUG=client; echo "exec $EPOCHREALTIME" >&2; exec "$@"' - "$2"
         wait_line 10 "$log" 'wl_surface@[0-9]+\.attach\(wl_buffer' || true
         sleep 0.2  # its commit follows
-        end_processes "$sway_started"
+        end_processes "$session_started"
         python3 "$stats" first-commit "$log" >>"$dir/starts"
         sleep 0.5
     done
 }
 
 # layer_surfaces: how many layer surfaces of ours sway has seen so far.
-layer_surfaces() { grep -c 'new layer surface: namespace sayacomanya ' "$sway_log" || true; }
+layer_surfaces() { grep -c 'new layer surface: namespace sayacomanya ' "$session_log" || true; }
 
 # click_overlay: a click through sway's seat on the middle of each title, KAOS first.
 click_overlay() {
@@ -531,7 +531,7 @@ click_overlay() {
         sleep 0.6  # past the double-click time
         # shellcheck disable=SC2086  # four numbers
         read -r x y < <(middle_of ${!rect})
-        sway_click $((design_client_origin[0] + x)) $((design_client_origin[1] + y))
+        session_click $((design_client_origin[0] + x)) $((design_client_origin[1] + y))
     done
 }
 
@@ -542,34 +542,34 @@ measure_overlay() {
     program_pid=""
     pause_pid=""
     bus_pid=""
-    trap 'end_processes "$pause_pid"; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true; stop_sway_session' EXIT
+    trap 'end_processes "$pause_pid"; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true; stop_wayland_session' EXIT
     trap 'exit 1' TERM INT
     # Called as a condition, as the Wayland suite calls it: its waits for sway's processes fail on
     # purpose until they are there.
-    if ! start_sway_session "$dir" "$seat_tool" 1280x800; then
+    if ! start_wayland_session sway "$dir" "$wayland_tools" 1280x800; then
         echo "the sway session did not start"
         exit 1
     fi
-    display_server_pid=$sway_pid
-    start_in_sway "$dir/xwayland-client.log" xprop -root -spy WM_NAME
+    display_server_pid=$session_pid
+    start_in_session "$dir/xwayland-client.log" xprop -root -spy WM_NAME
     for _ in $(seq 100); do
-        xwayland=$(pgrep -x -P "$sway_pid" Xwayland || true)
+        xwayland=$(pgrep -x -P "$session_pid" Xwayland || true)
         [ -z "$xwayland" ] || break
         sleep 0.05
     done
-    bus=$(in_sway dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+    bus=$(in_session dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
         { echo "no session bus in the sway session"; exit 1; }
     bus_pid=$(tail -1 <<<"$bus")
     # Every command started in the session from here on, the program's too, finds the bus.
-    sway_env+=("DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")")
-    start_in_sway "$dir/pulse.log" pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
+    session_env+=("DBUS_SESSION_BUS_ADDRESS=$(head -1 <<<"$bus")")
+    start_in_session "$dir/pulse.log" pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm=yes \
         -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix auth-anonymous=1"
     for _ in $(seq 100); do
-        in_sway pactl info >/dev/null 2>&1 && break
+        in_session pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
-    in_sway pactl set-default-sink bench || { echo "no sound server in the sway session"; exit 1; }
-    copy=$(sway_copy "$linux_program")
+    in_session pactl set-default-sink bench || { echo "no sound server in the sway session"; exit 1; }
+    copy=$(session_copy "$linux_program")
     idle_reading "$dir"
     time_overlay_starts "$dir" "$copy"
     touch "$dir/ready"
@@ -577,8 +577,8 @@ measure_overlay() {
 
     local surfaces
     surfaces=$(layer_surfaces)
-    start_in_sway "$dir/program.log" "$copy"
-    program_pid=$sway_started
+    start_in_session "$dir/program.log" "$copy"
+    program_pid=$session_started
     for _ in $(seq 100); do
         [ "$(layer_surfaces)" -eq "$surfaces" ] || break
         sleep 0.1
@@ -590,7 +590,7 @@ measure_overlay() {
     sleep 0.5
     click_overlay
     sleep 2
-    echo "measuring process $program_pid ($(cat "/proc/$program_pid/comm")), sway $sway_pid, Xwayland $xwayland"
+    echo "measuring process $program_pid ($(cat "/proc/$program_pid/comm")), sway $session_pid, Xwayland $xwayland"
     pause 5
     sample "$dir" "$program_pid" "$xwayland"
     end_processes "$program_pid"
