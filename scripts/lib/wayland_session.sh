@@ -161,7 +161,8 @@ EOF
             >/dev/null 2>"$session_log" &
         session_unshare_pid=$!
         for _ in $(seq 50); do
-            session_pid=$(ps -o pid= --ppid "$session_unshare_pid" | tr -d ' ')
+            # ps fails while unshare has no child yet: that is a try, not an error.
+            session_pid=$(ps -o pid= --ppid "$session_unshare_pid" | tr -d ' ' || true)
             [ -n "$session_pid" ] && break
             sleep 0.05
         done
