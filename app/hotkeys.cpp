@@ -174,7 +174,8 @@ std::string chordText(const Chord& chord)
 
 std::string chordListProblem(const ChordListError& error)
 {
-    return texts::fill(texts::chordListProblem, {hotkeysSwitch, error.part, error.reason});
+    // Both hold what the player typed, which may be anything the shell passes on.
+    return texts::fill(texts::chordListProblem, {hotkeysSwitch, texts::shown(error.part), texts::shown(error.reason)});
 }
 
 }  // namespace sayac::design

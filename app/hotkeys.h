@@ -62,7 +62,8 @@ std::optional<ChordRequest> firstChordRequest(const Arguments& arguments)
 
 // "Ctrl+Shift+F1", as a user would write it.
 std::string chordText(const Chord& chord);
-// The one line that says what was wrong with a chord list and what is accepted.
+// The one line that says what was wrong with a chord list and what is accepted; what the player
+// typed is in it as texts::shown() shows it, so no control character of it reaches a terminal.
 std::string chordListProblem(const ChordListError& error);
 
 // The exit status when the chord list cannot be read; nothing has been made or taken then.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace sayac {
@@ -100,6 +101,47 @@ TEST(ChordList, TheProblemLineNamesThePartAndWhatIsAccepted)
     for (const char* accepted : {"Ctrl, Shift, Alt, Super", "F1-F24, A-Z, 0-9, Num0-Num9", "F13-F24",
                                  "--hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3"})
         EXPECT_NE(line.find(accepted), std::string::npos) << accepted;
+}
+
+TEST(ChordList, TheProblemLineShowsWhatWasTypedWithoutItsControlCharacters)
+{
+    struct Case {
+        const char* list;
+        const char* shownPart;  // between the quotes of the line
+    };
+    const Case cases[] = {
+        {"Ctrl+1,Ctrl+\n,Ctrl+3", "Ctrl+\\n"},
+        {"Ctrl+1,Ctrl+\r\x1b[2J,Ctrl+3", "Ctrl+\\r\\x1b[2J"},
+        {"Ctrl+1,Ctrl+\x1c\x7f\x01,Ctrl+3", "Ctrl+\\x1c\\x7f\\x01"},
+        {"Ctrl+1,Ctrl+Q\tW\t,Ctrl+3", "Ctrl+Q\\tW"},
+        {"Ctrl+1,Ctrl+\\x1b,Ctrl+3", "Ctrl+\\\\x1b"},
+        // C1 controls, which terminals obey as well: CSI and NEL.
+        {"Ctrl+1,Ctrl+\xc2\x9b"
+         "2J\xc2\x85,Ctrl+3",
+         "Ctrl+\\u009b2J\\u0085"},
+        // Turkish letters and other characters stay as they are.
+        {"Ctrl+1,Ctrl+Ğ,Ctrl+3", "Ctrl+Ğ"},
+        {"Ctrl+1,Ctrl+ı\xc2\xa0€😀,Ctrl+3", "Ctrl+ı\xc2\xa0€😀"},
+        // Bytes of no well-formed character: alone, cut short, overlong, a surrogate, past U+10FFFF.
+        {"Ctrl+1,Ctrl+\xff\x80,Ctrl+3", "Ctrl+\\xff\\x80"},
+        {"Ctrl+1,Ctrl+\xc4,Ctrl+3", "Ctrl+\\xc4"},
+        {"Ctrl+1,Ctrl+\xe2\x82Q,Ctrl+3", "Ctrl+\\xe2\\x82Q"},
+        {"Ctrl+1,Ctrl+\xc0\x8a,Ctrl+3", "Ctrl+\\xc0\\x8a"},
+        {"Ctrl+1,Ctrl+\xe0\x80\x8a,Ctrl+3", "Ctrl+\\xe0\\x80\\x8a"},
+        {"Ctrl+1,Ctrl+\xed\xa0\x80,Ctrl+3", "Ctrl+\\xed\\xa0\\x80"},
+        {"Ctrl+1,Ctrl+\xf4\x90\x80\x80,Ctrl+3", "Ctrl+\\xf4\\x90\\x80\\x80"},
+        // The whole list, when it has the wrong number of chords.
+        {"Ctrl+1\n,Ctrl+2", "Ctrl+1\\n,Ctrl+2"},
+    };
+    for (const Case& c : cases) {
+        const design::ChordRequest got = design::parseChordList(c.list);
+        ASSERT_TRUE(std::holds_alternative<ChordListError>(got)) << c.shownPart;
+        const std::string line = design::chordListProblem(std::get<ChordListError>(got));
+        EXPECT_TRUE(line.starts_with("--hotkeys: \"" + std::string(c.shownPart) + "\" okunamadı (")) << line;
+        EXPECT_TRUE(std::ranges::none_of(line, [](char b) {
+            return static_cast<unsigned char>(b) < 0x20 || b == 0x7f;
+        })) << c.shownPart;
+    }
 }
 
 TEST(ChordList, ChordsAreWrittenAsTheyAreRead)

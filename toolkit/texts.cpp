@@ -1,7 +1,85 @@
 // SPDX-License-Identifier: MIT
 #include "texts.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
 namespace sayac::texts {
+
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of bytes (no overlong form, no
+// surrogate, nothing above U+10FFFF); 0 when it starts with none.
+std::size_t characterLength(std::string_view bytes)
+{
+    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint8_t lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;  // the second byte's range, which rules out the overlong forms
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+std::string hex(const char* format, unsigned value)
+{
+    std::array<char, 8> buffer{};
+    const int written = std::snprintf(buffer.data(), buffer.size(), format, value);
+    return {buffer.data(), static_cast<std::size_t>(written)};
+}
+
+}  // namespace
+
+std::string shown(std::string_view typed)
+{
+    std::string text;
+    while (!typed.empty()) {
+        const std::size_t length = characterLength(typed);
+        const auto lead = static_cast<std::uint8_t>(typed.front());
+        if (length == 0) {
+            text += hex("\\x%02x", lead);
+            typed.remove_prefix(1);
+            continue;
+        }
+        const std::string_view character = typed.substr(0, length);
+        typed.remove_prefix(length);
+        if (lead == '\\')
+            text += "\\\\";
+        else if (lead == '\n')
+            text += "\\n";
+        else if (lead == '\r')
+            text += "\\r";
+        else if (lead == '\t')
+            text += "\\t";
+        else if (lead < 0x20 || lead == 0x7F)
+            text += hex("\\x%02x", lead);
+        else if (lead == 0xC2 && static_cast<std::uint8_t>(character[1]) < 0xA0)
+            text += hex("\\u%04x", static_cast<std::uint8_t>(character[1]));
+        else
+            text += character;
+    }
+    return text;
+}
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {

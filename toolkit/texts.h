@@ -14,6 +14,12 @@ namespace sayac::texts {
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
+// Text the user typed, as a message may show it: a terminal or a dialog shows every character
+// as what it is and nothing acts on it. Well-formed UTF-8 stays as it is but for the control
+// characters, written as \n, \r, \t, \xNN (C0 and DEL) and \uNNNN (C1); a backslash becomes
+// \\, and each byte that is no part of a well-formed UTF-8 character \xNN.
+std::string shown(std::string_view typed);
+
 // ---- The window's menu
 inline constexpr std::string_view closeCommand = "Kapat";  // Close
 
