@@ -102,15 +102,17 @@ void Form1::wireEvents()
         controls_.timer(name).setTimerHandler([this, run = handler] { (this->*run)(); });
 }
 
-std::vector<Chord> Form1::enableHotkeys(const design::ChordList& chords)
+std::vector<Form1::MissedHotkey> Form1::enableHotkeys(const design::ChordList& chords)
 {
-    std::vector<Chord> taken;
+    std::vector<MissedHotkey> missed;
     for (std::size_t i = 0; i < chords.size(); ++i) {
         const design::PanelDesign& panel = *design::hotkeyPanels[i];
-        if (!window_.addHotkey(chords[i], controls_.label(panel.titleLabel), controls_.label(panel.countLabel)))
-            taken.push_back(chords[i]);
+        const HotkeyOutcome outcome =
+            window_.addHotkey(chords[i], controls_.label(panel.titleLabel), controls_.label(panel.countLabel));
+        if (outcome != HotkeyOutcome::taken)
+            missed.push_back({chords[i], outcome});
     }
-    return taken;
+    return missed;
 }
 
 void Form1::Form_Load() { (void)Module1::SetTopMost(host_, readHandle(window_), true); }

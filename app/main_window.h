@@ -39,8 +39,13 @@ public:
     void Label1_Click();
 
     // Registers the panels' global hotkeys, KAOS's, DEPREM's and DİRENÇ's in that order; returns
-    // the chords that other programs hold, which the program then does without.
-    std::vector<Chord> enableHotkeys(const design::ChordList& chords);
+    // the chords it could not have and why, which the program then does without.
+    struct MissedHotkey {
+        Chord chord;
+        HotkeyOutcome why = HotkeyOutcome::heldElsewhere;
+        friend bool operator==(const MissedHotkey&, const MissedHotkey&) = default;
+    };
+    std::vector<MissedHotkey> enableHotkeys(const design::ChordList& chords);
 
     // The control an event wiring names, by kind.
     struct Controls {

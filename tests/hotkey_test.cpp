@@ -45,14 +45,14 @@ void PrintTo(const Seen& s, std::ostream* out)
 }
 
 struct HotkeyedWindow : LoadedWindow {
-    HotkeyedWindow() { taken = form.enableHotkeys(design::defaultChords); }
-    std::vector<Chord> taken;
+    HotkeyedWindow() { missed = form.enableHotkeys(design::defaultChords); }
+    std::vector<Form1::MissedHotkey> missed;
 };
 
 TEST(Hotkeys, OneChordPerPanelClicksItsTwoLabelsAndTheCreditLineHasNone)
 {
     HotkeyedWindow w;
-    EXPECT_TRUE(w.taken.empty());
+    EXPECT_TRUE(w.missed.empty());
     ASSERT_EQ(w.desktop.hotkeys().size(), 3u);
     const std::vector<std::pair<Chord, std::pair<std::string, std::string>>> expected{
         {kaosChord, {"KaosB", "KaosD"}}, {depremChord, {"DepremB", "DepremD"}}, {direncChord, {"DirencB", "DirencD"}}};
@@ -129,19 +129,24 @@ TEST(Hotkeys, TheSameChordStartsAndThenStopsItsPanel)
             << event.name << ": another panel's label or the credit line was reached";
 }
 
-TEST(Hotkeys, AChordHeldByAnotherProgramIsSkippedAndTheOthersWork)
+TEST(Hotkeys, AChordThatCannotBeHadIsSkippedWithWhyAndTheOthersWork)
 {
-    LoadedWindow w;
-    w.desktop.holdChordElsewhere(depremChord);
-    const std::vector<Chord> taken = w.form.enableHotkeys(design::defaultChords);
-    EXPECT_EQ(taken, std::vector<Chord>{depremChord});
-    EXPECT_FALSE(w.desktop.ended()) << "a taken chord is no run-time error";
-    EXPECT_FALSE(w.desktop.pressChord(depremChord));
-    EXPECT_FALSE(w.desktop.timer("DepremT").isEnabled());
-    EXPECT_TRUE(w.desktop.pressChord(kaosChord));
-    EXPECT_TRUE(w.desktop.pressChord(direncChord));
-    EXPECT_TRUE(w.desktop.timer("KaosT").isEnabled());
-    EXPECT_TRUE(w.desktop.timer("DirencT").isEnabled());
+    for (const HotkeyOutcome why : {HotkeyOutcome::heldElsewhere, HotkeyOutcome::notOnKeyboard}) {
+        LoadedWindow w;
+        if (why == HotkeyOutcome::heldElsewhere)
+            w.desktop.holdChordElsewhere(depremChord);
+        else
+            w.desktop.dropKeyOf(depremChord);
+        const std::vector<Form1::MissedHotkey> missed = w.form.enableHotkeys(design::defaultChords);
+        EXPECT_EQ(missed, (std::vector<Form1::MissedHotkey>{{depremChord, why}}));
+        EXPECT_FALSE(w.desktop.ended()) << "a chord not had is no run-time error";
+        EXPECT_FALSE(w.desktop.pressChord(depremChord));
+        EXPECT_FALSE(w.desktop.timer("DepremT").isEnabled());
+        EXPECT_TRUE(w.desktop.pressChord(kaosChord));
+        EXPECT_TRUE(w.desktop.pressChord(direncChord));
+        EXPECT_TRUE(w.desktop.timer("KaosT").isEnabled());
+        EXPECT_TRUE(w.desktop.timer("DirencT").isEnabled());
+    }
 }
 
 TEST(Hotkeys, AChordAfterARunTimeErrorDoesNothing)

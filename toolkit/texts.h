@@ -74,6 +74,8 @@ inline constexpr std::string_view hotkeysNeedX11 =
     "kısayollar yalnız X11'de (XWayland'de de) çalışır; onlarsız sürüyor.";
 // {chord} is held by another program; carrying on without this hotkey.
 inline constexpr std::string_view chordTaken = "{} başka bir programda; bu kısayol olmadan sürüyor.";
+// {chord} is not on this keyboard; carrying on without this hotkey.
+inline constexpr std::string_view chordNotOnKeyboard = "{} bu klavyede yok; bu kısayol olmadan sürüyor.";
 // No Wayland display; set WAYLAND_DISPLAY or run it in a desktop session.
 inline constexpr std::string_view noWaylandDisplay =
     "Wayland ekranı yok; WAYLAND_DISPLAY'i ayarlayın ya da bir masaüstü oturumunda çalıştırın.";

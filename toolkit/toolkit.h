@@ -99,6 +99,13 @@ struct Chord {
     friend constexpr bool operator==(const Chord&, const Chord&) = default;
 };
 
+// What came of asking for a global hotkey.
+enum class HotkeyOutcome : std::uint8_t {
+    taken,
+    heldElsewhere,  // another program holds the chord
+    notOnKeyboard,  // the keyboard has no key that makes the chord's key
+};
+
 class Label {
 public:
     virtual ~Label() = default;
@@ -142,9 +149,9 @@ public:
     virtual Timer* addTimer(const TimerDesign& design) = 0;
     // From now on the chord, pressed while any program has the keyboard, is a click on
     // whichever of the window's two labels is shown, delivered as that label's clicks are.
-    // False when the chord cannot be had (another program holds it); that is no failure, the
-    // program runs on without it. The window gives the chord back when it goes.
-    virtual bool addHotkey(const Chord& chord, Label& first, Label& second) = 0;
+    // A chord that cannot be had (another program holds it, or the keyboard lacks its key) is no
+    // failure: the program runs on without it. The window gives the chord back when it goes.
+    virtual HotkeyOutcome addHotkey(const Chord& chord, Label& first, Label& second) = 0;
 };
 
 class Host {

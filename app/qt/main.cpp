@@ -116,10 +116,18 @@ int main(int argc, char* argv[])
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!sayac::qt::GlobalHotkeys::onThisPlatform())
             std::fprintf(stderr, "%s: %s\n", name.constData(), std::string(sayac::texts::hotkeysNeedX11).c_str());
-        else
-            for (const sayac::Chord& chord : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
+        else {
+            const auto sayMissed = [name](const sayac::Chord& chord, sayac::HotkeyOutcome why) {
+                const std::string_view line = why == sayac::HotkeyOutcome::notOnKeyboard
+                                                  ? sayac::texts::chordNotOnKeyboard
+                                                  : sayac::texts::chordTaken;
                 std::fprintf(stderr, "%s: %s\n", name.constData(),
-                             sayac::texts::fill(sayac::texts::chordTaken, {sayac::design::chordText(chord)}).c_str());
+                             sayac::texts::fill(line, {sayac::design::chordText(chord)}).c_str());
+            };
+            window.setHotkeyLossHandler(sayMissed);
+            for (const auto& missed : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
+                sayMissed(missed.chord, missed.why);
+        }
     }
 
     window.show();

@@ -51,6 +51,8 @@ SAYAC_LINUX_TEST_PACKAGES=("${SAYAC_QT_PACKAGES[@]}" "${SAYAC_PACKAGING_PACKAGES
     fontconfig wmctrl
     # the odd sessions: a screen xrandr can resize, strace for the processes started, a session bus
     tigervnc-standalone-server x11-xserver-utils strace dbus-daemon dbus-bin
+    # the keymap changes of the hotkey checks (xmodmap is in x11-xserver-utils)
+    x11-xkb-utils
     # the Wayland sessions: headless compositors with XWayland, their screenshots and typed keys;
     # KWin's fake input and screenshot tools are built from its protocol descriptions
     sway xwayland grim wtype util-linux iproute2 procps kwin-wayland plasma-wayland-protocols weston)

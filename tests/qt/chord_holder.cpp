@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Another X client that holds a chord: grabs Ctrl+Shift+F<N> on the root window with every
 // combination of CapsLock and NumLock, as a program with a global shortcut does, prints "ready"
-// and keeps the grabs until it is ended. With "numlock" or "plain" it grabs only that variant.
+// and keeps the grabs until it is ended. With "numlock" or "plain" it grabs only that variant;
+// with "keycode K", Ctrl+Shift and the key K, whatever keysym it makes.
 //   chord_holder N [numlock|plain]
+//   chord_holder keycode K
 // Exit status 1 when the chord cannot be had or there is no display.
 
 #include <xcb/xcb.h>
@@ -35,15 +37,19 @@ int main(int argc, char* argv[])
 {
     constexpr std::uint16_t capsLock = XCB_MOD_MASK_LOCK;
     constexpr std::uint16_t numLock = XCB_MOD_MASK_2;
-    const std::string_view only = argc == 3 ? argv[2] : "";
+    const bool byKeycode = argc == 3 && std::string_view(argv[1]) == "keycode";
+    const std::string_view only = argc == 3 && !byKeycode ? argv[2] : "";
     std::vector<std::uint16_t> variants{0, capsLock, numLock, capsLock | numLock};
     if (only == "numlock")
         variants = {numLock};
     else if (only == "plain")
         variants = {0};
-    const int functionKey = argc >= 2 ? std::atoi(argv[1]) : 0;
-    if (functionKey < 1 || functionKey > 24 || argc > 3 || (argc == 3 && variants.size() != 1)) {
-        std::fprintf(stderr, "usage: chord_holder N [numlock|plain]  (N from 1 to 24, for Ctrl+Shift+FN)\n");
+    const int functionKey = argc >= 2 && !byKeycode ? std::atoi(argv[1]) : 0;
+    const int givenKeycode = byKeycode ? std::atoi(argv[2]) : 0;
+    if (byKeycode ? givenKeycode < 8 || givenKeycode > 255
+                  : functionKey < 1 || functionKey > 24 || argc > 3 || (argc == 3 && variants.size() != 1)) {
+        std::fprintf(stderr, "usage: chord_holder N [numlock|plain]  (N from 1 to 24, for Ctrl+Shift+FN)\n"
+                             "       chord_holder keycode K  (K from 8 to 255)\n");
         return 2;
     }
     int screenNumber = 0;
@@ -57,21 +63,25 @@ int main(int argc, char* argv[])
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
 
-    const std::unique_ptr<xcb_key_symbols_t, KeySymbolsRelease> symbols(xcb_key_symbols_alloc(connection.get()));
-    const xcb_keysym_t keysym = 0xFFBE + static_cast<xcb_keysym_t>(functionKey - 1);  // XK_F1, XK_F2, ...
-    const std::unique_ptr<xcb_keycode_t, Free> keycodes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
-    if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
-        std::fprintf(stderr, "chord_holder: no key for F%d\n", functionKey);
-        return 1;
+    auto keycode = static_cast<xcb_keycode_t>(givenKeycode);
+    if (!byKeycode) {
+        const std::unique_ptr<xcb_key_symbols_t, KeySymbolsRelease> symbols(xcb_key_symbols_alloc(connection.get()));
+        const xcb_keysym_t keysym = 0xFFBE + static_cast<xcb_keysym_t>(functionKey - 1);  // XK_F1, XK_F2, ...
+        const std::unique_ptr<xcb_keycode_t, Free> keycodes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+        if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
+            std::fprintf(stderr, "chord_holder: no key for F%d\n", functionKey);
+            return 1;
+        }
+        keycode = *keycodes;
     }
     const std::uint16_t chord = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
     for (const std::uint16_t locks : variants) {
         const xcb_void_cookie_t cookie =
-            xcb_grab_key_checked(connection.get(), 0, root, static_cast<std::uint16_t>(chord | locks), *keycodes,
+            xcb_grab_key_checked(connection.get(), 0, root, static_cast<std::uint16_t>(chord | locks), keycode,
                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (const std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(connection.get(), cookie));
             error) {
-            std::fprintf(stderr, "chord_holder: Ctrl+Shift+F%d is held by another client\n", functionKey);
+            std::fprintf(stderr, "chord_holder: Ctrl+Shift and key %d are held by another client\n", keycode);
             return 1;
         }
     }

@@ -543,6 +543,81 @@ end_processes "$watcher"
 check "the README's $readme_switch ends with status 11 (got $status)" test "$status" -eq 11
 check "and prints the README's line, alone" equals "$(cat "$work/malformed.err")" "$readme_line"
 check "and no window was made" equals "$(grep -c CreateNotify "$work/malformed-windows.log" || true)" 0
+
+echo "==> e2e: a chord whose key the keyboard lacks"
+# The default keymap (evdev, us) has no F13 to F24: its keys 191 to 202 make other keysyms.
+start_program "$program" --hotkeys=F13,F14,F15
+sleep 0.5
+for key in F13 F14 F15; do
+    check "$key: the program says it is not on this keyboard" \
+        contains "$(cat "$work/program.log")" "sayacomanya: $key bu klavyede yok; bu kısayol olmadan sürüyor."
+done
+check "and nothing of another program" equals "$(grep -c 'başka bir programda' "$work/program.log")" 0
+close_window
+ended_within 3 || fail "closing the window without its chords' keys ends it"
+start_program "$program" --hotkeys=Ctrl+Shift+F1,F13,Ctrl+Shift+F3
+sleep 0.5
+check "one missing key of three is the one line" \
+    equals "$(grep -c '' "$work/program.log")/$(grep -c 'F13 bu klavyede yok' "$work/program.log")" 1/1
+for case in F1:"44 title title" F3:"title title 299"; do
+    key=${case%%:*}
+    press "ctrl+shift+$key"
+    check "beside it Ctrl+Shift+$key starts its panel" equals "$(panels)" "${case#*:}"
+    press "ctrl+shift+$key"
+    check "and stops it" equals "$(panels)" "$all_titles"
+done
+close_window
+ended_within 3 || fail "closing the window with one missing key ends it"
+
+echo "==> e2e: chords follow the keymap"
+# A grab is of a keycode; a new keymap puts the chord's key on another one. F1 moves to key 191
+# before it leaves key 67, so it is never off the keyboard in between; F2 leaves altogether.
+start_program "$program" --hotkeys
+xmodmap -e "keycode 191 = F1" -e "keycode 67 = XF86Tools" -e "keycode 68 = NoSymbol"
+sleep 0.5
+press ctrl+shift+F1
+check "after xmodmap moves F1 to key 191, Ctrl+Shift+F1 starts KAOS" equals "$(panels)" "44 title title"
+press ctrl+shift+F1
+check "and stops it" equals "$(panels)" "$all_titles"
+press ctrl+shift+67
+check "Ctrl+Shift and F1's old key 67 does nothing" equals "$(panels)" "$all_titles"
+check "another client can take Ctrl+Shift and key 67 now" hold_chord keycode 67
+end_processes "$holder"
+check "F2 gone, the program says so once" equals "$(grep -c 'Ctrl+Shift+F2 bu klavyede yok' "$work/program.log")" 1
+check "and nothing else" equals "$(grep -c '' "$work/program.log")" 1
+grab_keyboard || fail "keyboard_grabber takes the keyboard"
+press ctrl+shift+F1
+check "while another program has grabbed the keyboard, Ctrl+Shift+F1 on key 191 starts KAOS" \
+    equals "$(panels)" "44 title title"
+press ctrl+shift+F1
+check "and stops it" equals "$(panels)" "$all_titles"
+end_grabber
+setxkbmap us
+close_window
+ended_within 3 || fail "closing the window after xmodmap ends it"
+# setxkbmap loads a whole new keymap: on the French one, Q is on the key A was on (38).
+start_program "$program" --hotkeys=Ctrl+Alt+Q,Ctrl+Alt+W,Ctrl+Alt+E
+setxkbmap fr
+sleep 0.5
+press ctrl+alt+q
+check "after setxkbmap fr, Ctrl+Alt+Q (now key 38) starts KAOS" equals "$(panels)" "44 title title"
+press ctrl+alt+q
+check "and stops it" equals "$(panels)" "$all_titles"
+press ctrl+alt+24
+check "Ctrl+Alt and Q's old key 24 (now A) does nothing" equals "$(panels)" "$all_titles"
+press ctrl+alt+w
+check "Ctrl+Alt+W (now key 52) starts DEPREM" equals "$(panels)" "title 39 title"
+press ctrl+alt+w
+check "and stops it" equals "$(panels)" "$all_titles"
+check "every chord is still had: nothing is said" equals "$(grep -c '' "$work/program.log")" 0
+setxkbmap us
+sleep 0.5
+press ctrl+alt+q
+check "back on us, Ctrl+Alt+Q (key 24 again) starts KAOS" equals "$(panels)" "44 title title"
+press ctrl+alt+q
+check "and stops it" equals "$(panels)" "$all_titles"
+close_window
+ended_within 3 || fail "closing the window after setxkbmap ends it"
 end_processes "$game_pid"
 
 echo "==> e2e: run-time error"

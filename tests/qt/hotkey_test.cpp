@@ -268,8 +268,8 @@ private slots:
         QVERIFY(program.exposed());
         QVERIFY(!GlobalHotkeys::onThisPlatform());
 
-        const std::vector<Chord> taken = program.form.enableHotkeys(design::defaultChords);
-        QCOMPARE(taken.size(), design::defaultChords.size());
+        const auto missed = program.form.enableHotkeys(design::defaultChords);
+        QCOMPARE(missed.size(), design::defaultChords.size());
         QVERIFY(program.errors.empty());
         program.click("KaosB");
         QVERIFY(*program.timer("KaosT").enabled());

@@ -379,14 +379,19 @@ void hotkeysAreHeldAndGivenBack()
     expect(panel->title && panel->count, "a window with two labels");
     if (!panel->title || !panel->count)
         return;
-    expect(panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count), "Ctrl+Shift+F1 taken");
+    expect(panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count) == sayac::HotkeyOutcome::taken,
+           "Ctrl+Shift+F1 taken");
     expect(!chordIsFree(VK_F1), "while the window holds Ctrl+Shift+F1 no one else can take it");
-    expect(!panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count), "nor the window itself again");
+    expect(panel->window.addHotkey(ctrlShiftF1, *panel->title, *panel->count) == sayac::HotkeyOutcome::heldElsewhere,
+           "nor the window itself again");
     {
         PanelWindow other("HotkeyOtherForm");
-        expect(other.title && other.count && !other.window.addHotkey(ctrlShiftF1, *other.title, *other.count),
+        expect(other.title && other.count &&
+                   other.window.addHotkey(ctrlShiftF1, *other.title, *other.count) ==
+                       sayac::HotkeyOutcome::heldElsewhere,
                "a chord another window holds is not had");
-        expect(other.title && other.count && other.window.addHotkey(ctrlShiftF2, *other.title, *other.count),
+        expect(other.title && other.count &&
+                   other.window.addHotkey(ctrlShiftF2, *other.title, *other.count) == sayac::HotkeyOutcome::taken,
                "a free chord is had beside it");
         expect(!chordIsFree(VK_F2), "and held");
     }

@@ -118,13 +118,14 @@ Timer* FakeWindow::addTimer(const TimerDesign& design)
     return timer;
 }
 
-bool FakeWindow::addHotkey(const Chord& chord, Label& first, Label& second)
+HotkeyOutcome FakeWindow::addHotkey(const Chord& chord, Label& first, Label& second)
 {
-    const auto& held = desktop_.chordsHeldElsewhere_;
-    if (std::find(held.begin(), held.end(), chord) != held.end())
-        return false;
+    const auto& missed = desktop_.chordsMissed_;
+    if (const auto found = std::ranges::find(missed, chord, &std::pair<Chord, HotkeyOutcome>::first);
+        found != missed.end())
+        return found->second;
     desktop_.hotkeys_.push_back({chord, std::string(first.name()), std::string(second.name())});
-    return true;
+    return HotkeyOutcome::taken;
 }
 
 // ---- FakeDesktop

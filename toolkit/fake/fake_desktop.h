@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sayac::fake {
@@ -92,7 +93,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
-    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
+    HotkeyOutcome addHotkey(const Chord& chord, Label& first, Label& second) override;
 
     Colour background() const { return background_; }
     bool hasLoadHandler() const { return static_cast<bool>(load_); }
@@ -181,8 +182,9 @@ public:
     // The chord pressed while another program has the keyboard: a click on the shown label of
     // its pair. False when no hotkey has the chord or the program has ended.
     bool pressChord(const Chord& chord);
-    // Another program holds the chord, so registering it fails.
-    void holdChordElsewhere(const Chord& chord) { chordsHeldElsewhere_.push_back(chord); }
+    // Another program holds the chord, or the keyboard lacks its key, so registering it fails.
+    void holdChordElsewhere(const Chord& chord) { chordsMissed_.emplace_back(chord, HotkeyOutcome::heldElsewhere); }
+    void dropKeyOf(const Chord& chord) { chordsMissed_.emplace_back(chord, HotkeyOutcome::notOnKeyboard); }
 
     // Ticks that fall on the same instant are delivered in this order of timer names (the rest
     // after them, in creation order).
@@ -253,7 +255,7 @@ private:
     std::vector<BackgroundRecord> backgroundWrites_;
     mutable std::vector<TextReadRecord> textReads_;
     std::vector<SetWindowPosCall> setWindowPosCalls_;
-    std::vector<Chord> chordsHeldElsewhere_;
+    std::vector<std::pair<Chord, HotkeyOutcome>> chordsMissed_;
     std::vector<HotkeyRecord> hotkeys_;
     std::vector<EventRecord> events_;
     std::optional<FatalRecord> fatal_;

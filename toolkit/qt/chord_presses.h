@@ -20,6 +20,8 @@ class ChordPresses {
 public:
     // Modifiers as in a key event's state, without the locks.
     void add(std::uint8_t keycode, std::uint16_t modifiers, const std::function<void()>& pressed);
+    // Every chord goes, as when the keymap changes; the modifier keys stay followed.
+    void clearChords() { keys_.clear(); }
 
     // Whether the event is a chord's, and so no business of anybody else in the program.
     bool corePress(std::uint8_t keycode, std::uint16_t state, std::uint32_t time);

@@ -8,6 +8,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace sayac::qt {
@@ -49,42 +50,92 @@ std::unique_ptr<GlobalHotkeys> GlobalHotkeys::onRootOf(WId window)
 
 GlobalHotkeys::GlobalHotkeys(xcb_connection_t* connection, std::uint32_t root) : connection_(connection), root_(root)
 {
+    // Qt has the keyboard extension's events selected, to follow the keymap itself.
+    constexpr std::string_view xkbName = "XKEYBOARD";
+    const XcbOwned<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+        connection_, xcb_query_extension(connection_, xkbName.size(), xkbName.data()), nullptr));
+    if (xkb && xkb->present)
+        xkbEvent_ = xkb->first_event;
+    keymapChanged_.setSingleShot(true);
+    keymapChanged_.setInterval(0);
+    QObject::connect(&keymapChanged_, &QTimer::timeout, &keymapChanged_, [this] { followKeymap(); });
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 GlobalHotkeys::~GlobalHotkeys()
 {
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    for (const Grab& grab : grabs_)
-        ungrabVariants(grab.keycode, grab.modifiers);
+    ungrabAll();
     xcb_flush(connection_);
 }
 
-bool GlobalHotkeys::add(const Chord& chord, const std::function<void()>& pressed)
+HotkeyOutcome GlobalHotkeys::add(const Chord& chord, const std::function<void()>& pressed)
 {
-    const std::optional<X11Chord> x11 = toX11(chord);
-    if (!x11)
-        return false;
-    const std::vector<std::uint8_t> keycodes = keycodesOf(connection_, x11->keysym);
+    Wanted& wanted = wanted_.emplace_back(Wanted{chord, pressed});
+    wanted.outcome = grab(wanted);
+    return wanted.outcome;
+}
+
+HotkeyOutcome GlobalHotkeys::grab(const Wanted& wanted)
+{
+    const std::optional<X11Chord> x11 = toX11(wanted.chord);
+    const std::vector<std::uint8_t> keycodes = x11 ? keycodesOf(connection_, x11->keysym) : std::vector<std::uint8_t>{};
     if (keycodes.empty())
-        return false;
+        return HotkeyOutcome::notOnKeyboard;
     std::vector<std::uint8_t> grabbed;
     for (const std::uint8_t keycode : keycodes) {
         if (!grabVariants(keycode, x11->modifiers)) {
             for (const std::uint8_t done : grabbed)
                 ungrabVariants(done, x11->modifiers);
             xcb_flush(connection_);
-            return false;
+            return HotkeyOutcome::heldElsewhere;
         }
         grabbed.push_back(keycode);
     }
     for (const std::uint8_t keycode : keycodes) {
         grabs_.push_back({keycode, x11->modifiers});
-        presses_.add(keycode, x11->modifiers, pressed);
+        presses_.add(keycode, x11->modifiers, wanted.pressed);
     }
     if (!rawKeys_)
         listenToRawKeys();
-    return true;
+    return HotkeyOutcome::taken;
+}
+
+void GlobalHotkeys::ungrabAll()
+{
+    for (const Grab& grab : grabs_)
+        ungrabVariants(grab.keycode, grab.modifiers);
+    grabs_.clear();
+    presses_.clearChords();
+}
+
+void GlobalHotkeys::followKeymap()
+{
+    // Ours first: a chord's new keycode may be one another chord of ours had.
+    ungrabAll();
+    for (Wanted& wanted : wanted_) {
+        const HotkeyOutcome outcome = grab(wanted);
+        if (outcome != wanted.outcome && outcome != HotkeyOutcome::taken && lost_)
+            lost_(wanted.chord, outcome);
+        wanted.outcome = outcome;
+    }
+    // The modifiers may be on other keys as well.
+    if (rawKeys_)
+        presses_.modifierKeys().setMapping(rawKeys_->modifierMapping());
+    xcb_flush(connection_);
+}
+
+bool GlobalHotkeys::isKeymapChange(const void* message) const
+{
+    const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+    const int type = event.response_type & ~0x80;
+    if (type == XCB_MAPPING_NOTIFY)
+        return static_cast<const xcb_mapping_notify_event_t*>(message)->request == XCB_MAPPING_KEYBOARD;
+    // The keyboard extension's events share one code; the byte after it tells them apart.
+    constexpr std::uint8_t xkbNewKeyboardNotify = 0;
+    constexpr std::uint8_t xkbMapNotify = 1;
+    const std::uint8_t xkbType = event.pad0;
+    return xkbEvent_ != 0 && type == xkbEvent_ && (xkbType == xkbNewKeyboardNotify || xkbType == xkbMapNotify);
 }
 
 bool GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t modifiers)
@@ -139,8 +190,12 @@ bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message
         // Qt selects none of them and has no use for them.
         return true;
     }
+    // Qt reads the new mappings as well.
+    if (isKeymapChange(message)) {
+        keymapChanged_.start();
+        return false;
+    }
     if (type == XCB_MAPPING_NOTIFY) {
-        // Qt reads the new mapping as well.
         if (rawKeys_ && static_cast<const xcb_mapping_notify_event_t*>(message)->request == XCB_MAPPING_MODIFIER)
             presses_.modifierKeys().setMapping(rawKeys_->modifierMapping());
         return false;

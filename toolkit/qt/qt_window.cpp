@@ -55,7 +55,7 @@ Timer* QtWindow::addTimer(const TimerDesign& design)
     return timers_.emplace_back(std::make_unique<QtTimer>(design, ticks_)).get();
 }
 
-bool QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)
+HotkeyOutcome QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)
 {
     const auto own = [this](const Label& label) -> QtLabel* {
         for (const auto& mine : labels_)
@@ -66,11 +66,16 @@ bool QtWindow::addHotkey(const Chord& chord, Label& first, Label& second)
     QtLabel* const one = own(first);
     QtLabel* const other = own(second);
     if (!one || !other)
-        return false;
-    if (!hotkeys_)
+        return HotkeyOutcome::heldElsewhere;
+    if (!hotkeys_) {
         hotkeys_ = GlobalHotkeys::onRootOf(widget_->winId());
-    if (!hotkeys_)
-        return false;
+        if (!hotkeys_)
+            return HotkeyOutcome::heldElsewhere;
+        hotkeys_->setLossHandler([this](const Chord& lost, HotkeyOutcome why) {
+            if (hotkeyLost_)
+                hotkeyLost_(lost, why);
+        });
+    }
     // As a click at the panel's place: it reaches whichever of the two is shown.
     return hotkeys_->add(chord, [one, other] {
         if (one->shown())

@@ -37,8 +37,10 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
-    // On X11 only; elsewhere no program can take keys from the others, so it is always false.
-    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
+    // On X11 only; elsewhere no program can take keys from the others, so it is never taken.
+    HotkeyOutcome addHotkey(const Chord& chord, Label& first, Label& second) override;
+    // For each chord a later keymap change leaves without its grab (GlobalHotkeys::LossHandler).
+    void setHotkeyLossHandler(GlobalHotkeys::LossHandler handler) { hotkeyLost_ = std::move(handler); }
 
     // Raises Load; the toolkit does it once, before the window is first shown.
     void load();
@@ -68,6 +70,7 @@ private:
     std::vector<std::unique_ptr<QtTimer>> timers_;
     // After the labels, so the chords are given back before the labels they click go.
     std::unique_ptr<GlobalHotkeys> hotkeys_;
+    GlobalHotkeys::LossHandler hotkeyLost_;
     EventHandler load_;
 };
 

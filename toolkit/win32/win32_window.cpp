@@ -133,17 +133,19 @@ Timer* Win32Window::addTimer(const TimerDesign& design)
     return timers_.emplace_back(std::make_unique<Win32Timer>(window_.get(), id, design, tickQueue_)).get();
 }
 
-bool Win32Window::addHotkey(const Chord& chord, Label& first, Label& second)
+HotkeyOutcome Win32Window::addHotkey(const Chord& chord, Label& first, Label& second)
 {
     const Win32Label* firstLabel = ownLabel(first);
     const Win32Label* secondLabel = ownLabel(second);
     if (!firstLabel || !secondLabel)
-        return false;
+        return HotkeyOutcome::heldElsewhere;
+    // Windows registers a virtual key whether or not the keyboard has it, so a refusal is always
+    // another program's hold.
     UniqueHotkey registration(window_.get(), firstHotkeyId + static_cast<int>(hotkeys_.size()), chord);
     if (!registration)
-        return false;
+        return HotkeyOutcome::heldElsewhere;
     hotkeys_.push_back({std::move(registration), firstLabel, secondLabel});
-    return true;
+    return HotkeyOutcome::taken;
 }
 
 bool Win32Window::load()

@@ -47,7 +47,7 @@ public:
     void setLoadHandler(EventHandler handler) override { load_ = std::move(handler); }
     Label* addLabel(const LabelDesign& design) override;
     Timer* addTimer(const TimerDesign& design) override;
-    bool addHotkey(const Chord& chord, Label& first, Label& second) override;
+    HotkeyOutcome addHotkey(const Chord& chord, Label& first, Label& second) override;
 
     // Raises Load; false when it ended the program.
     bool load();
