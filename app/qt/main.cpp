@@ -13,6 +13,7 @@
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/png_icon.h"
 #include "toolkit/qt/qt_host.h"
+#include "toolkit/qt/qt_runtime_dir.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/qt/wayland/wayland_connection.h"
@@ -72,7 +73,9 @@ int main(int argc, char* argv[])
     // Both live as long as the application, which keeps them.
     int qtArgumentCount = 1;
     std::array<char*, 2> qtArguments{argv[0], nullptr};
+    auto withoutRuntimeDir = std::make_unique<sayac::qt::StartWithoutRuntimeDir>();
     QApplication app(qtArgumentCount, qtArguments.data());
+    withoutRuntimeDir.reset();
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));

@@ -15,13 +15,16 @@ program="$build/app/qt/sayacomanya"
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
 . scripts/lib/design.sh
+. scripts/lib/screen.sh
 
 work=$(mktemp -d /tmp/sayac-sessions.XXXXXX)
 app_pid=""
 bus_pid=""
 game_pid=""
+pids_of_sessions=()
+servers=()
 teardown() {
-    end_processes "$app_pid" "$bus_pid" "$game_pid"
+    end_processes "$app_pid" "$bus_pid" "$game_pid" "${pids_of_sessions[@]}" "${servers[@]}"
     stop_xsession
     rm -rf "$work"
 }
@@ -118,6 +121,71 @@ check "with a session bus, it is connected to it" on_bus
 close_program
 end_processes "$bus_pid"
 bus_pid=""
+
+echo "==> sessions: nothing written, with or without XDG_RUNTIME_DIR and a sound server"
+# Four fresh sessions side by side, each with its own home, temporary and runtime folders: the
+# program runs under strace to DEPREM's first beep and its end. Every call that makes a file, a
+# folder or a link shows in the trace, and the folders must stay as they were before it started.
+# Where a sound server is, it must hear the beep; in the session without XDG_RUNTIME_DIR the
+# server keeps its socket where libpulse then looks, a folder in the home linked to one in TMPDIR.
+read -r -a deprem_button < <(middle_of "${design_DepremB[@]}")
+cases=(runtime-dir:no-server runtime-dir:server no-runtime-dir:no-server no-runtime-dir:server)
+declare -A case_pid case_wid server_pid
+row=0
+for case in "${cases[@]}"; do
+    d="$work/files-${case/:/-}"
+    mkdir -m 700 "$d" "$d/home" "$d/tmp" "$d/runtime"
+    runtime=(XDG_RUNTIME_DIR="$d/runtime")
+    [ "${case%%:*}" = runtime-dir ] || runtime=(-u XDG_RUNTIME_DIR)
+    echo "${runtime[*]} HOME=$d/home TMPDIR=$d/tmp" >"$d/env"
+    if [ "${case#*:}" = server ]; then
+        # shellcheck disable=SC2046  # the case's environment
+        env $(cat "$d/env") bash -c ". scripts/lib/sound_server.sh; start_sound_server files '$d/pulse.log' &&
+            echo \$sayac_pulse_pid >'$d/pulse.pid'" >/dev/null
+        server_pid[$case]=$(cat "$d/pulse.pid")
+        servers+=("${server_pid[$case]}")
+        # shellcheck disable=SC2046
+        env $(cat "$d/env") stdbuf -oL pactl subscribe >"$d/events.log" 2>&1 &
+        pids_of_sessions+=("$!")
+    fi
+    (cd "$d" && find home tmp runtime -printf '%p %y\n' | sort) >"$d/before"
+    # shellcheck disable=SC2046
+    env $(cat "$d/env") strace -f -qq -e trace=%file,creat -o "$d/trace.log" "$program" >"$d/program.log" 2>&1 &
+    case_pid[$case]=$!
+    traced=""
+    for _ in $(seq 50); do
+        traced=$(ps -o pid= --ppid "${case_pid[$case]}" | tr -d ' ' || true)
+        [ -n "$traced" ] && break
+        sleep 0.1
+    done
+    case_wid[$case]=$(program_window 10 "$traced") || { fail "$case: the window shows"; continue; }
+    xdotool windowmove "${case_wid[$case]}" 0 $((row++ * 250))
+done
+sleep 0.5
+for case in "${cases[@]}"; do
+    xdotool mousemove --window "${case_wid[$case]}" "${deprem_button[@]}" click 1
+done
+sleep 32
+for case in "${cases[@]}"; do
+    wmctrl -i -c "${case_wid[$case]}"
+    wait "${case_pid[$case]}" || true
+done
+end_processes "${pids_of_sessions[@]}"
+for case in "${cases[@]}"; do
+    d="$work/files-${case/:/-}"
+    made=$(grep -E '^[0-9]+ +(mkdir|mkdirat|symlink|symlinkat|link|linkat|rename|renameat|renameat2|creat)\(|O_CREAT' \
+        "$d/trace.log" | grep -v '= -1 ' || true)
+    check "$case: the program makes no file, folder or link${made:+: $(head -3 <<<"$made")}" test -z "$made"
+    (cd "$d" && find home tmp runtime -printf '%p %y\n' | sort) >"$d/after"
+    check "$case: its home, temporary and runtime folders are as they were" \
+        equals "$(comm -3 "$d/before" "$d/after" | tr '\n' ' ')" ""
+    if [ "${case#*:}" = server ]; then
+        played=$(grep -c "'new' on sink-input" "$d/events.log" || true)
+        [ "$played" -ge 1 ] || head -c 600 "$d/events.log" "$d/program.log" >&2
+        check "$case: the server heard the beep ($played sound(s))" test "$played" -ge 1
+        end_processes "${server_pid[$case]}"
+    fi
+done
 
 echo "==> sessions: the screen shrinks and grows back"
 start_program -- || exit 1

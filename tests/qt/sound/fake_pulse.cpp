@@ -71,11 +71,15 @@ int contextLoadCookie(pa_context* handle, const char* file)
     context.server.cookieFiles.emplace_back(file);
     return 0;
 }
-int contextConnect(pa_context* handle, const char* /*server*/, pa_context_flags_t flags, const pa_spawn_api* /*spawn*/)
+int contextConnect(pa_context* handle, const char* address, pa_context_flags_t flags, const pa_spawn_api* /*spawn*/)
 {
     Context& context = contextOf(handle);
     if ((flags & PA_CONTEXT_NOAUTOSPAWN) == 0)
         context.server.fault("a connection that may start a sound server");
+    if (address == nullptr)
+        context.server.fault("a connection that leaves libpulse to look for its server");
+    else
+        context.server.addresses.emplace_back(address);
     if (!alive(context, "pa_context_connect") || context.state != PA_CONTEXT_UNCONNECTED)
         return -1;
     FakePulseServer& server = context.server;

@@ -54,6 +54,7 @@ public:
     std::vector<std::string> played;
     std::vector<std::uint32_t> killed;
     std::vector<std::string> cookieFiles;
+    std::vector<std::string> addresses;  // each connection's
     std::map<std::string, std::vector<std::uint8_t>> cache;
     // Misuse of the library: a call on an object after its last unref, and the like.
     std::vector<std::string> faults;

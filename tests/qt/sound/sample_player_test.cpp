@@ -39,7 +39,8 @@ std::vector<std::uint8_t> bytesOf(const DecodedSound& sound)
 struct Fixture {
     explicit Fixture(const char* cookieFile = nullptr)
         : player(std::make_unique<SamplePlayer>(
-              server.library(), server.loop(), longSound(), [this] { ++unheard; }, cookieFile))
+              server.library(), server.loop(), longSound(), [this] { ++unheard; }, cookieFile,
+              [this] { return address; }))
     {
     }
 
@@ -56,6 +57,8 @@ struct Fixture {
     }
 
     FakePulseServer server;
+    // Where the finder says the server is at the next connection.
+    std::optional<QByteArray> address = QByteArray("unix:/run/test/native");
     int unheard = 0;
     std::unique_ptr<SamplePlayer> player;
 };
@@ -196,6 +199,32 @@ private slots:
         QVERIFY(f.server.cache.at(sampleName) == bytesOf(longSound()));
         QCOMPARE(f.server.played.back(), sampleName);
         QCOMPARE(f.player->reachesServer(), std::optional<bool>(true));
+        QCOMPARE(f.server.faults, std::vector<std::string>{});
+    }
+
+    // Every connection goes to the address found for it, which is asked again each time; where
+    // none is found, nothing connects and the beep is unheard at once, and the next beep asks again.
+    void connectsOnlyToTheAddressFoundForIt()
+    {
+        Fixture f;
+        f.address = std::nullopt;
+        f.beep();
+        QCOMPARE(f.unheard, 1);
+        QCOMPARE(f.server.connections, 0);
+        QCOMPARE(f.player->reachesServer(), std::optional<bool>(false));
+        f.beep();
+        QCOMPARE(f.unheard, 2);
+        f.address = "unix:/run/user/1000/pulse/native";
+        f.beep();
+        QCOMPARE(f.unheard, 2);
+        QCOMPARE(f.server.played.size(), 1U);
+        f.server.goAway();
+        f.address = "tcp:[::1]:4713";
+        f.beep();
+        f.server.comeBack();
+        f.beep();
+        QCOMPARE(f.server.addresses,
+                 (std::vector<std::string>{"unix:/run/user/1000/pulse/native", "tcp:[::1]:4713", "tcp:[::1]:4713"}));
         QCOMPARE(f.server.faults, std::vector<std::string>{});
     }
 

@@ -7,6 +7,7 @@
 #include "toolkit/qt/sound/alert_sound.h"
 #include "toolkit/qt/sound/pulse_cookie.h"
 #include "toolkit/qt/sound/sound_decoder.h"
+#include "toolkit/qt/sound/sound_server.h"
 #include "toolkit/qt/sound/sound_theme.h"
 
 #include <QDir>
@@ -214,6 +215,8 @@ std::int64_t peakResidentKiB()
 }  // namespace
 
 Q_DECLARE_METATYPE(std::vector<Hostile>)
+Q_DECLARE_METATYPE(SoundServerPlaces)
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 class SoundTest : public QObject {
     Q_OBJECT
@@ -410,6 +413,92 @@ private slots:
     }
 
     void cookieNotWithoutAHome() { QCOMPARE(cookieStandIn("", ""), nullptr); }
+
+    // The server to connect to, in libpulse's order, without libpulse looking itself: a named
+    // server as named; else the one place of the user's socket that libpulse would look at,
+    // then the system's; nothing where no socket is.
+    void soundServerAddress_data()
+    {
+        QTest::addColumn<SoundServerPlaces>("places");
+        QTest::addColumn<QList<QByteArray>>("sockets");
+        QTest::addColumn<std::optional<QByteArray>>("address");
+        const QByteArray runtime = "/run/user/1000";
+        const QByteArray userSocket = runtime + "/pulse/native";
+        const QByteArray systemSocket = "/var/run/pulse/native";
+        const QList<QByteArray> linked{"/tmp/pulse-Ab12"};
+        const QByteArray legacySocket = "/tmp/pulse-Ab12/native";
+        const auto at = [](const QByteArray& socket) { return std::optional<QByteArray>("unix:" + socket); };
+        const std::optional<QByteArray> none;
+
+        QTest::newRow("a fresh session, no server")
+            << SoundServerPlaces{.xdgRuntimeDir = runtime} << QList<QByteArray>{} << none;
+        QTest::newRow("the user's server") << SoundServerPlaces{.xdgRuntimeDir = runtime}
+                                           << QList<QByteArray>{userSocket, systemSocket} << at(userSocket);
+        QTest::newRow("the system's server")
+            << SoundServerPlaces{.xdgRuntimeDir = runtime} << QList<QByteArray>{systemSocket} << at(systemSocket);
+        QTest::newRow("PULSE_RUNTIME_PATH before XDG_RUNTIME_DIR")
+            << SoundServerPlaces{.runtimePath = "/srv/pa", .xdgRuntimeDir = runtime}
+            << QList<QByteArray>{userSocket, "/srv/pa/native"} << at("/srv/pa/native");
+        QTest::newRow("PULSE_RUNTIME_PATH alone is looked at")
+            << SoundServerPlaces{.runtimePath = "/srv/pa", .xdgRuntimeDir = runtime} << QList<QByteArray>{userSocket}
+            << none;
+        QTest::newRow("no XDG_RUNTIME_DIR: the folder the home links to")
+            << SoundServerPlaces{.linkedRuntimeDirs = linked} << QList<QByteArray>{legacySocket} << at(legacySocket);
+        QTest::newRow("no XDG_RUNTIME_DIR, no server")
+            << SoundServerPlaces{.linkedRuntimeDirs = linked} << QList<QByteArray>{userSocket} << none;
+        QTest::newRow("no XDG_RUNTIME_DIR, the system's server")
+            << SoundServerPlaces{.linkedRuntimeDirs = linked} << QList<QByteArray>{systemSocket} << at(systemSocket);
+        QTest::newRow("XDG_RUNTIME_DIR set: the home's link is not libpulse's")
+            << SoundServerPlaces{.xdgRuntimeDir = runtime, .linkedRuntimeDirs = linked}
+            << QList<QByteArray>{legacySocket} << none;
+        QTest::newRow("a relative XDG_RUNTIME_DIR is no place")
+            << SoundServerPlaces{.xdgRuntimeDir = "run"} << QList<QByteArray>{"run/pulse/native"} << none;
+        QTest::newRow("PULSE_SERVER first, as named, socket or not")
+            << SoundServerPlaces{.environment = "tcp:studio:4713",
+                                 .rootProperty = "unix:/x",
+                                 .configured = "unix:/c",
+                                 .xdgRuntimeDir = runtime}
+            << QList<QByteArray>{userSocket} << std::optional<QByteArray>("tcp:studio:4713");
+        QTest::newRow("then the X root window's")
+            << SoundServerPlaces{.rootProperty = "{abc}unix:/run/user/1000/pulse/native tcp:box:4713",
+                                 .configured = "unix:/c"}
+            << QList<QByteArray>{} << std::optional<QByteArray>("{abc}unix:/run/user/1000/pulse/native tcp:box:4713");
+        QTest::newRow("then the client configuration's")
+            << SoundServerPlaces{.configured = "unix:/c", .xdgRuntimeDir = runtime} << QList<QByteArray>{userSocket}
+            << std::optional<QByteArray>("unix:/c");
+        QTest::newRow("a blank name is none") << SoundServerPlaces{.environment = " ", .xdgRuntimeDir = runtime}
+                                              << QList<QByteArray>{userSocket} << at(userSocket);
+    }
+
+    void soundServerAddress()
+    {
+        QFETCH(SoundServerPlaces, places);
+        QFETCH(QList<QByteArray>, sockets);
+        QFETCH(std::optional<QByteArray>, address);
+        const auto isSocket = [&sockets](const QByteArray& path) { return sockets.contains(path); };
+        QCOMPARE(sayac::qt::soundServerAddress(places, isSocket), address);
+    }
+
+    void configuredServer_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QByteArray>("server");
+        QTest::newRow("Debian's own, all commented out")
+            << QList<QByteArray>{"; default-server =\n# default-server = x\n", "autospawn = no\n"} << QByteArray();
+        QTest::newRow("set, blanks around")
+            << QList<QByteArray>{"  default-server =  tcp:box:4713 \n"} << QByteArray("tcp:box:4713");
+        QTest::newRow("the later file wins")
+            << QList<QByteArray>{"default-server = unix:/a\n", "default-server=unix:/b"} << QByteArray("unix:/b");
+        QTest::newRow("other keys and a line without =")
+            << QList<QByteArray>{"default-sink = x\ndefault-server\nautospawn=no\n"} << QByteArray();
+    }
+
+    void configuredServer()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QByteArray, server);
+        QCOMPARE(sayac::qt::configuredServer(files), server);
+    }
 
     void decodesWav_data()
     {

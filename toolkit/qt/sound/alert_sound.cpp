@@ -4,6 +4,7 @@
 #include "desktop_settings.h"
 #include "pulse_cookie.h"
 #include "sample_player.h"
+#include "sound_server.h"
 
 #include <QApplication>
 
@@ -53,7 +54,8 @@ void AlertSound::open()
         return;
     player_ = SamplePlayer::create(
         std::move(pulse), std::move(*sound), [] { QApplication::beep(); },
-        cookieStandIn(qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")));
+        cookieStandIn(qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME")),
+        [places = currentSoundServerPlaces()] { return soundServerAddress(places, socketExists); });
 }
 
 void AlertSound::play()

@@ -27,24 +27,27 @@ private:
 };
 
 std::unique_ptr<SamplePlayer> SamplePlayer::create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
-                                                   std::function<void()> unheard, const char* cookieFile)
+                                                   std::function<void()> unheard, const char* cookieFile,
+                                                   ServerFinder findServer)
 {
     std::unique_ptr<PulseLoop> loop = PulseLoop::create(*pulse);
     if (!loop)
         return nullptr;
     return std::make_unique<SamplePlayer>(std::move(pulse), std::move(loop), std::move(sound), std::move(unheard),
-                                          cookieFile);
+                                          cookieFile, std::move(findServer));
 }
 
 SamplePlayer::SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop,
-                           DecodedSound sound, std::function<void()> unheard, const char* cookieFile)
+                           DecodedSound sound, std::function<void()> unheard, const char* cookieFile,
+                           ServerFinder findServer)
     : pulse_(std::move(pulse)),
       loop_(std::move(loop)),
       sound_(std::move(sound)),
       length_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(sound_.seconds()))),
       playProperties_(pulse_->proplistNew()),
-      cookieFile_(cookieFile)
+      cookieFile_(cookieFile),
+      findServer_(std::move(findServer))
 {
     QObject::connect(&notices_, &PlayerNotices::unheard, &notices_, std::move(unheard), Qt::QueuedConnection);
     pulse_->proplistSets(playProperties_, PA_PROP_MEDIA_ROLE, "event");
@@ -106,6 +109,13 @@ void SamplePlayer::playNow()
 void SamplePlayer::connect()
 {
     dropConnection();
+    // Named, libpulse goes straight to the server; left to look for one, it first makes the
+    // folder of its own socket.
+    const std::optional<QByteArray> server = findServer_();
+    if (!server) {
+        failed();
+        return;
+    }
     pa_proplist* properties = pulse_->proplistNew();
     pulse_->proplistSets(properties, PA_PROP_APPLICATION_NAME, "SaYaCoMaNYa");
     pulse_->proplistSets(properties, PA_PROP_APPLICATION_ID, "sayacomanya");
@@ -120,7 +130,7 @@ void SamplePlayer::connect()
         pulse_->contextLoadCookieFromFile(context_, cookieFile_);
     pulse_->contextSetStateCallback(context_, &SamplePlayer::onContextState, this);
     // A countdown starts no sound server of its own: without one, the X bell does.
-    if (pulse_->contextConnect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pulse_->contextConnect(context_, server->constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         failed();
 }
 

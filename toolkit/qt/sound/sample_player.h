@@ -5,6 +5,7 @@
 #include "pulse_loop.h"
 #include "sound_decoder.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <chrono>
@@ -30,13 +31,18 @@ signals:
 // on the caller's thread instead, and the next play connects again.
 class SamplePlayer {
 public:
+    // The server's address for a connection (sound_server.h), asked again at each one, from the
+    // loop's thread; nullopt where there is no server, which fails the connection at once.
+    using ServerFinder = std::function<std::optional<QByteArray>()>;
+
     // nullptr when no loop for the connection starts. Each connection reads its cookie from
     // cookieFile (pulse_cookie.h), or where libpulse finds it when that is nullptr.
     static std::unique_ptr<SamplePlayer> create(std::unique_ptr<const PulseLibrary> pulse, DecodedSound sound,
-                                                std::function<void()> unheard, const char* cookieFile);
+                                                std::function<void()> unheard, const char* cookieFile,
+                                                ServerFinder findServer);
     // On a loop made by the caller.
     SamplePlayer(std::unique_ptr<const PulseLibrary> pulse, std::unique_ptr<PulseLoop> loop, DecodedSound sound,
-                 std::function<void()> unheard, const char* cookieFile);
+                 std::function<void()> unheard, const char* cookieFile, ServerFinder findServer);
     SamplePlayer(const SamplePlayer&) = delete;
     SamplePlayer& operator=(const SamplePlayer&) = delete;
     SamplePlayer(SamplePlayer&&) = delete;
@@ -75,6 +81,7 @@ private:
     PlayerNotices notices_;
     pa_proplist* const playProperties_;
     const char* const cookieFile_;
+    const ServerFinder findServer_;
 
     State state_ = State::idle;
     std::optional<bool> reached_;
