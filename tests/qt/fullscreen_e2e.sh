@@ -18,6 +18,8 @@ build=$(realpath "${1:?build directory}")
 shift
 program="$build/app/qt/sayacomanya"
 game_tool="$build/tests/qt/stand_in_game"
+root_active="$build/tests/qt/root_active"
+rival_tool="$build/tests/qt/stacking_rival"
 [ "$#" -gt 0 ] || set -- openbox fluxbox icewm
 
 . scripts/lib/xsession.sh
@@ -394,6 +396,46 @@ run_wm() {
     done
     form=game
     verify "raising itself: keeps the keyboard" game_has_keyboard
+    end_processes "$game_pid"
+
+    form=managed
+    verify "managed after the game closed" is_form managed
+
+    echo "==> $wm: an unmanaged window with a window inside that raises itself over every window"
+    form=game
+    start_game
+    form=overlay
+    verify "the twin over a game again" is_form overlay
+    # Three seconds of it, a second's grace, then two seconds of counting.
+    "$rival_tool" 3 2 >"$dir/rival.log" 2>&1 &
+    rival_pid=$!
+    pids+=("$rival_pid")
+    rival=""
+    for _ in $(seq 40); do
+        rival=$(awk '/^ready / {print $2}' "$dir/rival.log")
+        [ -n "$rival" ] && break
+        sleep 0.05
+    done
+    verify "on screen beside the neighbour" on_screen rival
+    verify "the neighbour is left above the twin" stacked_over "${rival:-0}" "$(wid)"
+    wait "$rival_pid"
+    read -r _ war_raises rival_raises < <(grep '^war ' "$dir/rival.log")
+    read -r _ quiet_raises < <(grep '^quiet ' "$dir/rival.log")
+    echo "       raised over the neighbour ${war_raises:-?} times while it raised itself ${rival_raises:-?} times, ${quiet_raises:-?} after"
+    verify "raised over the neighbour at most $((3 * 10)) times in its 3 s" test "${war_raises:-99999}" -le 30
+    verify "not raised over the neighbour from a second after it stopped" equals "${quiet_raises:-?}" 0
+    verify "on screen after the neighbour stopped" on_screen rival-stopped
+    end_processes "$game_pid"
+
+    echo "==> $wm: the root named the active window, then none, then a game"
+    form=managed
+    verify "managed after that game closed" is_form managed
+    "$root_active" root && sleep 0.2 && "$root_active" none && sleep 0.2
+    start_game
+    form=overlay
+    verify "the twin over a game made active after the root and none were" is_form overlay
+    verify "on screen over the game made active after the root and none were" on_screen after-root
+
     finish_checks "fullscreen $wm"
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr Qt::WindowFlags twinFlags = Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
                                       Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-constexpr std::chrono::seconds safetyInterval{1};
 // Long enough for every window manager tried to have done with a window it maps.
 constexpr std::chrono::milliseconds settleTime{300};
 
@@ -44,6 +43,16 @@ bool isSubstructureEvent(int type)
     }
 }
 
+ScreenRect toScreenRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+twin::RaiseRule::Time now()
+{
+    return std::chrono::duration_cast<twin::RaiseRule::Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 }  // namespace
 
 std::unique_ptr<StackingKeeper> StackingKeeper::onX11(MainWidget& managed, ClientArea& area)
@@ -63,11 +72,14 @@ StackingKeeper::StackingKeeper(std::unique_ptr<X11Desktop> desktop, MainWidget& 
     pendingCheck_.setSingleShot(true);
     pendingCheck_.setInterval(0);
     connect(&pendingCheck_, &QTimer::timeout, this, &StackingKeeper::check);
-    safetyCheck_.setTimerType(Qt::CoarseTimer);
-    safetyCheck_.setInterval(safetyInterval);
-    connect(&safetyCheck_, &QTimer::timeout, this, [this] {
-        desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
-        check();
+    pendingRaise_.setSingleShot(true);
+    pendingRaise_.setInterval(0);
+    connect(&pendingRaise_, &QTimer::timeout, this, &StackingKeeper::answerStacking);
+    settled_.setSingleShot(true);
+    settled_.setInterval(twin::settleTime);
+    connect(&settled_, &QTimer::timeout, this, [this] {
+        raises_.startAfresh();
+        answerStacking();
     });
     connect(&area_, &ClientArea::moved, &pendingCheck_, qOverload<>(&QTimer::start));
     settling_.setSingleShot(true);
@@ -80,8 +92,7 @@ StackingKeeper::StackingKeeper(std::unique_ptr<X11Desktop> desktop, MainWidget& 
 StackingKeeper::~StackingKeeper()
 {
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    followStacking(false);
-    watchActive(0);
+    select(twin::Watching{});
     // The area goes back to the window that owns it for good.
     if (overlaid())
         area_.setParent(&managed_);
@@ -96,40 +107,43 @@ void StackingKeeper::show()
 
 void StackingKeeper::check()
 {
-    watchActive(desktop_->activeWindow());
-    const bool activeFullscreen = watched_ != 0 && desktop_->isFullscreen(watched_);
-    const std::optional<QRect> game = activeFullscreen ? desktop_->placeOnScreen(watched_) : std::nullopt;
-    const bool covered = game && game->intersects(place());
-    if (covered && !overlaid())
+    const twin::Form shown = overlaid() ? twin::Form::twin : twin::Form::managed;
+    twin::ActiveWindow active;
+    active.id = desktop_->activeWindow();
+    active.ours = isOurs(active.id);
+    if (active.id != active_.id) {
+        raises_.startAfresh();
+        const bool another = active.id != 0 && !active.ours && active.id != desktop_->root();
+        activeFrame_ = another ? desktop_->topLevelOf(active.id) : 0;
+        activeFrameGeometry_.reset();
+    }
+    // The state of the active window is read only after its changes are selected, so none is
+    // missed.
+    const twin::Watching before = twin::watchingFor(active, desktop_->root(), shown);
+    select({before.stateOf, watching_ && watching_->stacking});
+    active.fullscreen = before.stateOf != 0 && desktop_->isFullscreen(active.id);
+    if (active.fullscreen)
+        if (const std::optional<QRect> game = desktop_->placeOnScreen(active.id))
+            active.place = toScreenRect(*game);
+    active_ = active;
+    const twin::Form form = twin::formFor(active, toScreenRect(place()));
+    // The stacking is followed before the twin lists it, so that no change is missed between.
+    select(twin::watchingFor(active, desktop_->root(), form));
+    if (form != shown && form == twin::Form::twin)
         showOverlay();
-    else if (!covered && overlaid())
+    else if (form != shown)
         showManaged();
-    followStacking(overlaid() || activeFullscreen);
 }
 
-// Every window's mapping and restacking: what covers the twin, and a fullscreen window that
-// moves over the window's place or away from it. Followed only then, so that the program
-// sleeps while windows move about on an ordinary desktop.
-void StackingKeeper::followStacking(bool follow)
+void StackingKeeper::select(const twin::Watching& watching)
 {
-    if (follow == followingStacking_)
-        return;
-    followingStacking_ = follow;
-    desktop_->selectEvents(desktop_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, follow);
-}
-
-// The state of the active window is read only after its changes are selected, so none is missed.
-void StackingKeeper::watchActive(std::uint32_t window)
-{
-    if (isOurs(window))
-        window = 0;
-    if (window == watched_)
-        return;
-    if (watched_ != 0)
-        desktop_->selectEvents(watched_, XCB_EVENT_MASK_PROPERTY_CHANGE, false);
-    watched_ = window;
-    if (watched_ != 0)
-        desktop_->selectEvents(watched_, XCB_EVENT_MASK_PROPERTY_CHANGE, true);
+    for (const twin::SelectionChange& change : twin::selectionChanges(watching_, watching, desktop_->root())) {
+        if (change.add != 0)
+            desktop_->selectEvents(change.window, change.add, true);
+        if (change.remove != 0)
+            desktop_->selectEvents(change.window, change.remove, false);
+    }
+    watching_ = watching;
 }
 
 // Qt makes a new X window when the window's flags change (the "above" state is one) and keeps
@@ -165,15 +179,21 @@ void StackingKeeper::showOverlay()
     area_.move(0, 0);
     area_.show();
     twin_.show();
-    desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
+    desktop_->raise(twinId());
     managed_.hide();
     settling_.stop();
-    safetyCheck_.start();
+    X11Desktop::Children children = desktop_->rootChildren();
+    stacking_.emplace(std::move(children.lowestFirst));
+    listedAt_ = children.sequence;
+    pendingRaise_.start();
 }
 
 void StackingKeeper::showManaged()
 {
-    safetyCheck_.stop();
+    stacking_.reset();
+    pendingRaise_.stop();
+    settled_.stop();
+    raises_.startAfresh();
     settling_.start();
     managed_.setGeometry(twin_.geometry());
     area_.setParent(&managed_);
@@ -195,16 +215,79 @@ void StackingKeeper::placed()
         managed_.setGeometry(QRect(managed_.geometry().topLeft() + wanted - shown->topLeft(), managed_.size()));
 }
 
-void StackingKeeper::restacked(std::uint32_t window, bool unmanaged)
+// A change of the root's children, as its event tells it.
+void StackingKeeper::followed(int type, const void* event)
 {
-    if (window == static_cast<std::uint32_t>(twin_.internalWinId()))
+    const auto* about = static_cast<const SubstructureEvent*>(event);
+    // The game gone, which some window managers do not follow with another active window; the
+    // next one may have the same id, and its frame is found again.
+    const bool leaves = type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY;
+    if (leaves && about->window == activeFrame_) {
+        forgetActive();
+        pendingCheck_.start();
+    }
+    if (type == XCB_CONFIGURE_NOTIFY && about->window == activeFrame_) {
+        // The game moving over the window's place or away from it; a raise of its own is not.
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+        const QRect geometry(configure->x, configure->y, configure->width, configure->height);
+        if (activeFrameGeometry_ != geometry)
+            pendingCheck_.start();
+        activeFrameGeometry_ = geometry;
+    }
+    // What happened before the twin listed the stacking is in the list already.
+    if (!stacking_ || static_cast<std::int16_t>(about->sequence - listedAt_) < 0)
         return;
-    // Another program's unmanaged window (a menu, an overlay, another copy of this program) is
-    // left above; one with windows inside is a window manager's frame, which fluxbox and icewm
-    // make unmanaged.
-    if (overlaid() && (!unmanaged || desktop_->hasChildWindows(window)))
-        desktop_->raise(static_cast<std::uint32_t>(twin_.winId()));
-    pendingCheck_.start();
+    switch (type) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* create = static_cast<const xcb_create_notify_event_t*>(event);
+        stacking_->created(create->window, create->override_redirect != 0);
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: stacking_->destroyed(about->window); break;
+    case XCB_UNMAP_NOTIFY: stacking_->unmapped(about->window); break;
+    case XCB_MAP_NOTIFY:
+        stacking_->mapped(about->window, static_cast<const xcb_map_notify_event_t*>(event)->override_redirect != 0);
+        break;
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(event);
+        stacking_->reparented(reparent->window, reparent->parent == desktop_->root(), reparent->override_redirect != 0);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+        stacking_->restacked(configure->window, configure->above_sibling, configure->override_redirect != 0);
+        break;
+    }
+    case XCB_CIRCULATE_NOTIFY:
+        stacking_->circulated(about->window,
+                              static_cast<const xcb_circulate_notify_event_t*>(event)->place == XCB_PLACE_ON_TOP);
+        break;
+    default: return;
+    }
+    if (raises_.yielding())
+        settled_.start();
+    if (!pendingRaise_.isActive() && !stacking_->mappedAbove(twinId()).empty())
+        pendingRaise_.start();
+}
+
+// What the window manager names next is taken for a new active window, even with the same id.
+void StackingKeeper::forgetActive()
+{
+    active_.id = 0;
+    activeFrame_ = 0;
+}
+
+void StackingKeeper::answerStacking()
+{
+    if (!stacking_)
+        return;
+    if (raises_.raiseOver(stacking_->mappedAbove(twinId()), activeFrame_, now())) {
+        desktop_->raise(twinId());
+        // As the server will have it; its own event says so again.
+        stacking_->circulated(twinId(), true);
+    }
+    if (raises_.yielding() && !settled_.isActive())
+        settled_.start();
 }
 
 bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
@@ -215,8 +298,11 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
     const int type = event->response_type & ~0x80;
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-        if ((property->window == desktop_->root() && property->atom == desktop_->activeWindowAtom()) ||
-            (property->window == watched_ && property->atom == desktop_->stateAtom()))
+        const std::uint32_t watched = watching_ ? watching_->stateOf : 0;
+        const bool activeNamed = property->window == desktop_->root() && property->atom == desktop_->activeWindowAtom();
+        if (activeNamed)
+            forgetActive();
+        if (activeNamed || (property->window == watched && watched != 0 && property->atom == desktop_->stateAtom()))
             pendingCheck_.start();
         else if (property->window == managedId() && property->atom == desktop_->stateAtom() &&
                  desktop_->demandsAttention(property->window))
@@ -229,10 +315,7 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
     // Qt selects no substructure of the root; those events are this filter's alone.
     if (about->event != desktop_->root() || about->window == desktop_->root())
         return false;
-    if (type == XCB_CONFIGURE_NOTIFY)
-        restacked(about->window, static_cast<const xcb_configure_notify_event_t*>(message)->override_redirect != 0);
-    else if (type == XCB_MAP_NOTIFY)
-        restacked(about->window, static_cast<const xcb_map_notify_event_t*>(message)->override_redirect != 0);
+    followed(type, message);
     return true;
 }
 

@@ -6,13 +6,13 @@
 // Window managers stack a focused fullscreen window above every "above" window, so over a
 // fullscreen game a managed window cannot be seen. While the active window is fullscreen over
 // the window's place, the client area therefore moves into an unmanaged twin at exactly the
-// same place on screen, which is raised again whenever the window manager stacks anything over
-// it (and, while it shows, checked once a second as well); once the active window is no longer
-// fullscreen there, the managed window comes back where the twin was, with its title bar and
-// its "above" state. Windows that are themselves unmanaged are left alone (but for the frames
-// that some window managers make so), so two copies of the program, or another overlay, never
-// fight over the top. It also takes back the attention
-// state that some window managers give a window that starts beside a focused one.
+// same place on screen, which is raised again whenever the window manager stacks one of its
+// frames over it; once the active window is no longer fullscreen there, the managed window
+// comes back where the twin was, with its title bar and its "above" state. The decisions are
+// twin_rules.h's; this gathers their facts from the events (the stacking from the events' own
+// fields, so that another program's windows cost no request) and carries out their answers.
+// It also takes back the attention state that some window managers give a window that starts
+// beside a focused one.
 //
 //   std::unique_ptr<StackingKeeper> keeper = StackingKeeper::onX11(mainWidget, clientArea);
 //   if (keeper)
@@ -20,6 +20,7 @@
 
 #include "client_area.h"
 #include "main_widget.h"
+#include "twin_rules.h"
 #include "x11_desktop.h"
 
 #include <QAbstractNativeEventFilter>
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace sayac::qt {
 
@@ -50,27 +52,37 @@ public:
 
 private:
     void check();
+    void select(const twin::Watching& watching);
     void showOverlay();
     void showManaged();
-    void watchActive(std::uint32_t window);
-    void followStacking(bool follow);
-    void restacked(std::uint32_t window, bool unmanaged);
+    void followed(int type, const void* event);
+    void forgetActive();
+    void answerStacking();
     void placed();
     static bool isOurs(std::uint32_t window);
     QRect place() const;
     std::uint32_t managedId() const;
+    std::uint32_t twinId() const { return static_cast<std::uint32_t>(twin_.winId()); }
 
     std::unique_ptr<X11Desktop> desktop_;
     MainWidget& managed_;
     ClientArea& area_;
     QWidget twin_;
-    // Many events in one turn of the loop are one check.
+    // Many events in one turn of the loop are one check, and at most one raise.
     QTimer pendingCheck_;
-    QTimer safetyCheck_;
+    QTimer pendingRaise_;
+    // While a window is left above for coming back again and again: the stacking kept still.
+    QTimer settled_;
     // While the window manager puts the managed window back on screen.
     QTimer settling_;
-    std::uint32_t watched_ = 0;
-    bool followingStacking_ = false;
+    std::optional<twin::Watching> watching_;
+    twin::ActiveWindow active_;
+    std::uint32_t activeFrame_ = 0;
+    std::optional<QRect> activeFrameGeometry_;
+    // The root's children while the twin shows, and the sequence number they were listed at.
+    std::optional<twin::Stacking> stacking_;
+    std::uint16_t listedAt_ = 0;
+    twin::RaiseRule raises_;
 };
 
 }  // namespace sayac::qt

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace sayac::qt {
@@ -88,11 +89,41 @@ std::optional<QRect> X11Desktop::placeOnScreen(std::uint32_t window) const
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
-bool X11Desktop::hasChildWindows(std::uint32_t window) const
+std::uint32_t X11Desktop::topLevelOf(std::uint32_t window) const
 {
-    const auto tree =
-        replyTo<xcb_query_tree_reply_t>(connection_, xcb_query_tree(connection_, window), xcb_query_tree_reply);
-    return tree && tree->children_len > 0;
+    while (window != 0) {
+        const auto tree =
+            replyTo<xcb_query_tree_reply_t>(connection_, xcb_query_tree(connection_, window), xcb_query_tree_reply);
+        if (!tree)
+            return 0;
+        if (tree->parent == root_ || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+X11Desktop::Children X11Desktop::rootChildren() const
+{
+    const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection_, root_);
+    const auto tree = replyTo<xcb_query_tree_reply_t>(connection_, cookie, xcb_query_tree_reply);
+    Children children;
+    children.sequence = static_cast<std::uint16_t>(cookie.sequence);
+    if (!tree)
+        return children;
+    const std::span<const xcb_window_t> windows(xcb_query_tree_children(tree.get()),
+                                                static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+    // Asked all at once: one wait for all the answers.
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        cookies.push_back(xcb_get_window_attributes(connection_, window));
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (const auto attributes =
+                replyTo<xcb_get_window_attributes_reply_t>(connection_, cookies[i], xcb_get_window_attributes_reply))
+            children.lowestFirst.push_back(
+                {windows[i], attributes->map_state != XCB_MAP_STATE_UNMAPPED, attributes->override_redirect != 0});
+    return children;
 }
 
 void X11Desktop::selectEvents(std::uint32_t window, std::uint32_t mask, bool selected) const

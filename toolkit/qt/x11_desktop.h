@@ -6,12 +6,15 @@
 // Every request about another client's window may find that window gone: it then answers
 // "nothing" and leaves no error for Qt to report.
 
+#include "twin_rules.h"
+
 #include <QRect>
 #include <QtGui/qwindowdefs.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -37,7 +40,16 @@ public:
     bool demandsAttention(std::uint32_t window) const { return hasState(window, demandsAttention_); }
     // The window's own area in root coordinates.
     std::optional<QRect> placeOnScreen(std::uint32_t window) const;
-    bool hasChildWindows(std::uint32_t window) const;
+    // The child of the root that holds the window: its window manager's frame, or the window
+    // itself; 0 once it is gone.
+    std::uint32_t topLevelOf(std::uint32_t window) const;
+    // The root's children as they are stacked, the lowest first, with the sequence number of the
+    // request that listed them: events with an earlier one happened before.
+    struct Children {
+        std::vector<twin::Sibling> lowestFirst;
+        std::uint16_t sequence = 0;
+    };
+    Children rootChildren() const;
 
     // Adds events of this connection's to those it already selects on the window, or takes them
     // away again; the other clients' selections are their own.
