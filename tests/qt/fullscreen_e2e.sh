@@ -5,7 +5,8 @@
 # managers at once, each on a private X display with its own HOME: the window stays on screen over
 # the game (as an override-redirect twin while the game is fullscreen and active, the managed
 # window otherwise), never takes the keyboard, moves by its background there and by its title bar
-# otherwise, and closes from its menu.
+# otherwise, and closes from its menu; it follows the active window after the root and none were
+# named, and leaves above it an unmanaged window that raises itself over every window.
 #   tests/qt/fullscreen_e2e.sh BUILD_DIR [WM...]    WM: openbox fluxbox icewm (the default),
 #                                                  metacity, marco, xfwm4
 # Prints each window manager's checks, then a table of them all. With SAYAC_SCREENSHOTS=DIR it
