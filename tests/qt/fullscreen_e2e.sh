@@ -79,7 +79,7 @@ game_fullscreen() { contains "$(xprop -id "$game" _NET_WM_STATE)" _NET_WM_STATE_
 game_fullscreen_with_keyboard() { game_fullscreen && game_has_keyboard; }
 
 start_program() {
-    "$program" >"$dir/program.log" 2>&1 &
+    "$program" "$@" >"$dir/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
     program_window 10 "$app_pid" >/dev/null || { cat "$dir/program.log" >&2; exit 1; }
@@ -178,6 +178,14 @@ frame_of() {
         w=$parent
     done
     echo "$w"
+}
+# comes_to W X,Y: W's origin is that within 2 s (the window manager may take a moment to settle).
+comes_to() {
+    for _ in $(seq 20); do
+        [ "$(origin "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    equals "$(origin "$1")" "$2"
 }
 activate() { timeout 3 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # drag DX DY: presses on the background of the mapped window of ours and moves the pointer
@@ -436,6 +444,25 @@ run_wm() {
     form=overlay
     verify "the twin over a game made active after the root and none were" is_form overlay
     verify "on screen over the game made active after the root and none were" on_screen after-root
+
+    # Back at the twin's place however the window manager reads the first place asked for, which
+    # openbox and icewm read otherwise once the hotkeys are taken.
+    for options in "" --hotkeys; do
+        echo "==> $wm: started over the game${options:+ with $options}, the game leaves fullscreen and comes back"
+        end_processes "$app_pid"
+        start_program $options
+        form=overlay
+        verify "the twin at the start over the game${options:+ with $options}" is_form overlay
+        twin_at=$(origin "$(wid)")
+        kill -USR1 "$game_pid"
+        form=managed
+        verify "managed once the game left fullscreen${options:+, started with $options}" is_form managed
+        verify "where the twin was${options:+, started with $options}" comes_to "$(wid)" "$twin_at"
+        kill -USR2 "$game_pid"
+        form=overlay
+        verify "the twin again once the game is back in fullscreen${options:+, started with $options}" is_form overlay
+        verify "the twin at the same place${options:+, started with $options}" comes_to "$(wid)" "$twin_at"
+    done
 
     finish_checks "fullscreen $wm"
 }

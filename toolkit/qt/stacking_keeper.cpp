@@ -196,6 +196,8 @@ void StackingKeeper::showManaged()
     raises_.startAfresh();
     settling_.start();
     managed_.setGeometry(twin_.geometry());
+    requestedPlace_ = twin_.pos();
+    placingTries_ = 0;
     area_.setParent(&managed_);
     area_.move(0, 0);
     area_.show();
@@ -204,15 +206,20 @@ void StackingKeeper::showManaged()
 }
 
 // Window managers read the place asked for with or without the frame's border, whatever gravity
-// the window asks for, and some move the window a pixel more a little after the map; where the
-// window shows once it has settled tells, and one move makes up for it. The hidden twin still
-// holds the place.
+// the window asks for (openbox and icewm even differ from one start to the next), and some move
+// the window a pixel more a little after the map; where the window shows once it has settled
+// tells how they read it, and a request made up for that puts it where the twin was. The hidden
+// twin still holds the place.
 void StackingKeeper::placed()
 {
+    constexpr int enoughTries = 3;
     const QPoint wanted = twin_.pos();
     const std::optional<QRect> shown = desktop_->placeOnScreen(managedId());
-    if (shown && shown->topLeft() != wanted)
-        managed_.setGeometry(QRect(managed_.geometry().topLeft() + wanted - shown->topLeft(), managed_.size()));
+    if (!shown || shown->topLeft() == wanted || ++placingTries_ > enoughTries)
+        return;
+    requestedPlace_ += wanted - shown->topLeft();
+    desktop_->moveTo(managedId(), requestedPlace_);
+    settling_.start();
 }
 
 // A change of the root's children, as its event tells it.

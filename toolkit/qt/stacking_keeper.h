@@ -75,6 +75,8 @@ private:
     QTimer settled_;
     // While the window manager puts the managed window back on screen.
     QTimer settling_;
+    QPoint requestedPlace_;
+    int placingTries_ = 0;
     std::optional<twin::Watching> watching_;
     twin::ActiveWindow active_;
     std::uint32_t activeFrame_ = 0;

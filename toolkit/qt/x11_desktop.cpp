@@ -155,6 +155,13 @@ void X11Desktop::declineAttention(std::uint32_t window) const
     xcb_flush(connection_);
 }
 
+void X11Desktop::moveTo(std::uint32_t window, QPoint place) const
+{
+    const std::array<std::int32_t, 2> values{place.x(), place.y()};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+    xcb_flush(connection_);
+}
+
 void X11Desktop::raise(std::uint32_t window) const
 {
     constexpr std::uint32_t above = XCB_STACK_MODE_ABOVE;

@@ -56,6 +56,9 @@ public:
     void selectEvents(std::uint32_t window, std::uint32_t mask, bool selected) const;
     // Asks the window manager to take the attention state off one of this program's windows.
     void declineAttention(std::uint32_t window) const;
+    // Asks for one of this program's windows at that place; the window manager reads it by the
+    // window's gravity.
+    void moveTo(std::uint32_t window, QPoint place) const;
     // Puts an unmanaged window above all its siblings.
     void raise(std::uint32_t window) const;
 
