@@ -28,21 +28,6 @@ struct SubstructureEvent {
     std::uint32_t window;
 };
 
-bool isSubstructureEvent(int type)
-{
-    switch (type) {
-    case XCB_CREATE_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_MAP_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_GRAVITY_NOTIFY:
-    case XCB_CIRCULATE_NOTIFY: return true;
-    default: return false;
-    }
-}
-
 ScreenRect toScreenRect(const QRect& rect)
 {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
@@ -137,11 +122,18 @@ void StackingKeeper::check()
 
 void StackingKeeper::select(const twin::Watching& watching)
 {
+    if (watching.stacking && !stackingConnection_)
+        stackingConnection_ = StackingConnection::open([this](int type, const void* event) { followed(type, event); });
     for (const twin::SelectionChange& change : twin::selectionChanges(watching_, watching, desktop_->root())) {
-        if (change.add != 0)
-            desktop_->selectEvents(change.window, change.add, true);
-        if (change.remove != 0)
-            desktop_->selectEvents(change.window, change.remove, false);
+        if (change.window == desktop_->root() && ((change.add | change.remove) & twin::substructureNotify) != 0 &&
+            stackingConnection_)
+            stackingConnection_->follow((change.add & twin::substructureNotify) != 0);
+        const std::uint32_t add = change.add & ~twin::substructureNotify;
+        const std::uint32_t remove = change.remove & ~twin::substructureNotify;
+        if (add != 0)
+            desktop_->selectEvents(change.window, add, true);
+        if (remove != 0)
+            desktop_->selectEvents(change.window, remove, false);
     }
     watching_ = watching;
 }
@@ -179,12 +171,17 @@ void StackingKeeper::showOverlay()
     area_.move(0, 0);
     area_.show();
     twin_.show();
-    desktop_->raise(twinId());
     managed_.hide();
     settling_.stop();
-    X11Desktop::Children children = desktop_->rootChildren();
+    if (!stackingConnection_)
+        return;
+    // Qt's requests that map the twin go out before the raise.
+    xcb_flush(desktop_->connection());
+    stackingConnection_->raise(twinId());
+    StackingConnection::Children children = stackingConnection_->rootChildren();
     stacking_.emplace(std::move(children.lowestFirst));
     listedAt_ = children.sequence;
+    stackingConnection_->deliver();
     pendingRaise_.start();
 }
 
@@ -206,7 +203,7 @@ void StackingKeeper::showManaged()
 }
 
 // Window managers read the place asked for with or without the frame's border, whatever gravity
-// the window asks for (openbox and icewm even differ from one start to the next), and some move
+// the window asks for (openbox and icewm read it with the border after some starts), and some move
 // the window a pixel more a little after the map; where the window shows once it has settled
 // tells how they read it, and a request made up for that puts it where the twin was. The hidden
 // twin still holds the place.
@@ -288,8 +285,8 @@ void StackingKeeper::answerStacking()
 {
     if (!stacking_)
         return;
-    if (raises_.raiseOver(stacking_->mappedAbove(twinId()), activeFrame_, now())) {
-        desktop_->raise(twinId());
+    if (stackingConnection_ && raises_.raiseOver(stacking_->mappedAbove(twinId()), activeFrame_, now())) {
+        stackingConnection_->raise(twinId());
         // As the server will have it; its own event says so again.
         stacking_->circulated(twinId(), true);
     }
@@ -316,14 +313,7 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
             desktop_->declineAttention(property->window);
         return false;
     }
-    if (!isSubstructureEvent(type))
-        return false;
-    const auto* about = static_cast<const SubstructureEvent*>(message);
-    // Qt selects no substructure of the root; those events are this filter's alone.
-    if (about->event != desktop_->root() || about->window == desktop_->root())
-        return false;
-    followed(type, message);
-    return true;
+    return false;
 }
 
 }  // namespace sayac::qt

@@ -20,6 +20,7 @@
 
 #include "client_area.h"
 #include "main_widget.h"
+#include "stacking_connection.h"
 #include "twin_rules.h"
 #include "x11_desktop.h"
 
@@ -78,6 +79,8 @@ private:
     QPoint requestedPlace_;
     int placingTries_ = 0;
     std::optional<twin::Watching> watching_;
+    // Opened when the stacking is first followed.
+    std::unique_ptr<StackingConnection> stackingConnection_;
     twin::ActiveWindow active_;
     std::uint32_t activeFrame_ = 0;
     std::optional<QRect> activeFrameGeometry_;

@@ -6,7 +6,6 @@
 #include <xcb/xcb.h>
 
 #include <array>
-#include <span>
 #include <string_view>
 
 namespace sayac::qt {
@@ -103,29 +102,6 @@ std::uint32_t X11Desktop::topLevelOf(std::uint32_t window) const
     return 0;
 }
 
-X11Desktop::Children X11Desktop::rootChildren() const
-{
-    const xcb_query_tree_cookie_t cookie = xcb_query_tree(connection_, root_);
-    const auto tree = replyTo<xcb_query_tree_reply_t>(connection_, cookie, xcb_query_tree_reply);
-    Children children;
-    children.sequence = static_cast<std::uint16_t>(cookie.sequence);
-    if (!tree)
-        return children;
-    const std::span<const xcb_window_t> windows(xcb_query_tree_children(tree.get()),
-                                                static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
-    // Asked all at once: one wait for all the answers.
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (const xcb_window_t window : windows)
-        cookies.push_back(xcb_get_window_attributes(connection_, window));
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        if (const auto attributes =
-                replyTo<xcb_get_window_attributes_reply_t>(connection_, cookies[i], xcb_get_window_attributes_reply))
-            children.lowestFirst.push_back(
-                {windows[i], attributes->map_state != XCB_MAP_STATE_UNMAPPED, attributes->override_redirect != 0});
-    return children;
-}
-
 void X11Desktop::selectEvents(std::uint32_t window, std::uint32_t mask, bool selected) const
 {
     const auto attributes = replyTo<xcb_get_window_attributes_reply_t>(
@@ -159,13 +135,6 @@ void X11Desktop::moveTo(std::uint32_t window, QPoint place) const
 {
     const std::array<std::int32_t, 2> values{place.x(), place.y()};
     xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
-    xcb_flush(connection_);
-}
-
-void X11Desktop::raise(std::uint32_t window) const
-{
-    constexpr std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_flush(connection_);
 }
 

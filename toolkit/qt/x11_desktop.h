@@ -6,15 +6,12 @@
 // Every request about another client's window may find that window gone: it then answers
 // "nothing" and leaves no error for Qt to report.
 
-#include "twin_rules.h"
-
 #include <QRect>
 #include <QtGui/qwindowdefs.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 struct xcb_connection_t;
 
@@ -43,13 +40,6 @@ public:
     // The child of the root that holds the window: its window manager's frame, or the window
     // itself; 0 once it is gone.
     std::uint32_t topLevelOf(std::uint32_t window) const;
-    // The root's children as they are stacked, the lowest first, with the sequence number of the
-    // request that listed them: events with an earlier one happened before.
-    struct Children {
-        std::vector<twin::Sibling> lowestFirst;
-        std::uint16_t sequence = 0;
-    };
-    Children rootChildren() const;
 
     // Adds events of this connection's to those it already selects on the window, or takes them
     // away again; the other clients' selections are their own.
@@ -59,8 +49,6 @@ public:
     // Asks for one of this program's windows at that place; the window manager reads it by the
     // window's gravity.
     void moveTo(std::uint32_t window, QPoint place) const;
-    // Puts an unmanaged window above all its siblings.
-    void raise(std::uint32_t window) const;
 
 private:
     bool hasState(std::uint32_t window, std::uint32_t state) const;
