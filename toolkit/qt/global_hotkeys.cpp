@@ -59,6 +59,9 @@ GlobalHotkeys::GlobalHotkeys(xcb_connection_t* connection, std::uint32_t root) :
     keymapChanged_.setSingleShot(true);
     keymapChanged_.setInterval(0);
     QObject::connect(&keymapChanged_, &QTimer::timeout, &keymapChanged_, [this] { followKeymap(); });
+    rawKeysLater_.setSingleShot(true);
+    rawKeysLater_.setInterval(0);
+    QObject::connect(&rawKeysLater_, &QTimer::timeout, [this] { listenToRawKeys(); });
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -97,7 +100,7 @@ HotkeyOutcome GlobalHotkeys::grab(const Wanted& wanted)
         presses_.add(keycode, x11->modifiers, wanted.pressed);
     }
     if (!rawKeys_)
-        listenToRawKeys();
+        rawKeysLater_.start();
     return HotkeyOutcome::taken;
 }
 

@@ -82,6 +82,8 @@ private:
     LossHandler lost_;
     // One change of layout brings a burst of notices; the chords are taken again once, after it.
     QTimer keymapChanged_;
+    // The raw keys are selected once the loop runs: the first frame does not wait for them.
+    QTimer rawKeysLater_;
 };
 
 }  // namespace sayac::qt

@@ -83,9 +83,16 @@ StackingKeeper::~StackingKeeper()
         area_.setParent(&managed_);
 }
 
+// Before the first frame only what tells the form: on an ordinary desktop the active window and
+// its state. The selections, and the check made after them, wait for the loop.
 void StackingKeeper::show()
 {
-    check();
+    const std::uint32_t active = desktop_->activeWindow();
+    const bool another = active != 0 && active != desktop_->root() && !isOurs(active);
+    if (another && desktop_->isFullscreen(active))
+        check();
+    else
+        pendingCheck_.start();
     if (!overlaid())
         managed_.show();
 }

@@ -29,24 +29,25 @@ std::unique_ptr<X11Desktop> X11Desktop::ofWindow(WId window)
     xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
         return nullptr;
-    const auto geometry = replyTo<xcb_get_geometry_reply_t>(
-        connection, xcb_get_geometry(connection, static_cast<xcb_drawable_t>(window)), xcb_get_geometry_reply);
-    if (!geometry)
-        return nullptr;
-    return std::make_unique<X11Desktop>(connection, geometry->root);
+    auto desktop = std::make_unique<X11Desktop>(connection, static_cast<std::uint32_t>(window));
+    return desktop->root() != 0 ? std::move(desktop) : nullptr;
 }
 
-X11Desktop::X11Desktop(xcb_connection_t* connection, std::uint32_t root) : connection_(connection), root_(root)
+// All asked at once: one wait for the answers, before the first frame.
+X11Desktop::X11Desktop(xcb_connection_t* connection, std::uint32_t window) : connection_(connection)
 {
     constexpr std::array<std::string_view, 4> names{"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
                                                     "_NET_WM_STATE_DEMANDS_ATTENTION"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection_, window);
     std::array<std::uint32_t*, names.size()> atoms{&activeWindow_, &state_, &fullscreen_, &demandsAttention_};
     for (std::size_t i = 0; i < names.size(); ++i)
         if (const auto reply = replyTo<xcb_intern_atom_reply_t>(connection_, cookies[i], xcb_intern_atom_reply))
             *atoms[i] = reply->atom;
+    if (const auto geometry = replyTo<xcb_get_geometry_reply_t>(connection_, geometryCookie, xcb_get_geometry_reply))
+        root_ = geometry->root;
 }
 
 std::uint32_t X11Desktop::activeWindow() const

@@ -22,7 +22,8 @@ public:
     // On Qt's own X connection, the root of the screen that window is on; nullptr off X11.
     static std::unique_ptr<X11Desktop> ofWindow(WId window);
 
-    X11Desktop(xcb_connection_t* connection, std::uint32_t root);
+    // The desktop of the screen that window is on; its root is 0 when the window is not there.
+    X11Desktop(xcb_connection_t* connection, std::uint32_t window);
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
@@ -54,7 +55,7 @@ private:
     bool hasState(std::uint32_t window, std::uint32_t state) const;
 
     xcb_connection_t* connection_;
-    std::uint32_t root_;
+    std::uint32_t root_ = 0;
     std::uint32_t activeWindow_ = 0;
     std::uint32_t state_ = 0;
     std::uint32_t fullscreen_ = 0;
