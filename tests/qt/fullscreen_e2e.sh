@@ -464,6 +464,41 @@ run_wm() {
         verify "the twin at the same place${options:+, started with $options}" comes_to "$(wid)" "$twin_at"
     done
 
+    # A player that toggles its own fullscreen state through the window manager, twice, with the
+    # program started over it: mpv and its f key where mpv is installed, the stand-in game and
+    # its signals otherwise.
+    end_processes "$app_pid" "$game_pid"
+    if command -v mpv >/dev/null; then
+        player=mpv
+        mpv --no-config --no-audio --fs --loop=inf "av://lavfi:color=c=green:s=640x480:r=60" >"$dir/mpv.log" 2>&1 &
+        game_pid=$!
+        pids+=("$game_pid")
+        game=$(wait_window 10 --pid "$game_pid" || echo 0)
+        for _ in $(seq 40); do game_fullscreen && break; sleep 0.05; done
+        toggle() { xdotool key --window "$game" f; }
+    else
+        player="the stand-in game"
+        form=game
+        start_game
+        toggle() { if game_fullscreen; then kill -USR1 "$game_pid"; else kill -USR2 "$game_pid"; fi; }
+    fi
+    echo "==> $wm: $player toggles its fullscreen state twice, the program started over it"
+    form=game
+    verify "$player fullscreen with the keyboard" game_fullscreen_with_keyboard
+    start_program
+    form=overlay
+    verify "the twin over $player" is_form overlay
+    for round in 1 2; do
+        toggle
+        form=managed
+        verify "managed once $player left fullscreen ($round)" is_form managed
+        verify "above $player, with its title bar ($round)" managed_above "$(wid)"
+        verify "stacked over $player ($round)" stacked_over "$(frame_of "$(wid)")" "$(frame_of "$game")"
+        toggle
+        form=overlay
+        verify "the twin once $player is back in fullscreen ($round)" is_form overlay
+        verify "on screen over $player ($round)" on_screen "player-$round"
+    done
     finish_checks "fullscreen $wm"
 }
 
