@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names a window in the root's _NET_ACTIVE_WINDOW, as a window manager does, whatever the window
 // manager thinks: the root itself, or none.
 //   root_active root|none

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An unmanaged window with a window inside it that raises itself over every window the moment
 // any of the root's children is configured, as another program that keeps itself on top might.
 //   stacking_rival WAR_SECONDS QUIET_SECONDS

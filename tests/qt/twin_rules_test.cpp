@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/qt/twin_rules.h"
 
 #include <gtest/gtest.h>

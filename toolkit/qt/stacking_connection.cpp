@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stacking_connection.h"
 
 #include "xcb/xcb_support.h"

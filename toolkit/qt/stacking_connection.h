@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The stacking of the root's children, on an X connection of the program's own beside Qt's: its

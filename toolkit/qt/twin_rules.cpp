@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "twin_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the X11 window does beside a fullscreen game, decided from what the program knows of the
