@@ -23,6 +23,7 @@ QtWindow::QtWindow(const WindowDesign& design, const Clock& clock, EventGate& ga
     } else {
         keeper_ = StackingKeeper::onX11(*widget_, *clientArea_);
         screens_ = std::make_unique<ScreenKeeper>(*clientArea_);
+        settingsRewrites_ = SettingsRewrites::ofWindow(widget_->winId());
     }
     // No handler runs on the way out, so nothing but the loop needs to know.
     QObject::connect(clientArea_.get(), &ClientArea::closeRequested, QCoreApplication::instance(),

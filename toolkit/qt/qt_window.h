@@ -9,6 +9,7 @@
 #include "qt_label.h"
 #include "qt_timer.h"
 #include "screen_keeper.h"
+#include "settings_rewrites.h"
 #include "stacking_keeper.h"
 #include "toolkit/toolkit.h"
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<StackingKeeper> keeper_;
     // It follows the client area into whichever window shows it.
     std::unique_ptr<ScreenKeeper> screens_;
+    std::unique_ptr<SettingsRewrites> settingsRewrites_;
     // Instead of the two, in the overlay form.
     std::unique_ptr<OverlayWindow> overlay_;
     // Before the timers, which leave it as they go.

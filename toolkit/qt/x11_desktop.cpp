@@ -103,6 +103,21 @@ std::uint32_t X11Desktop::topLevelOf(std::uint32_t window) const
     return 0;
 }
 
+bool X11Desktop::isMapped(std::uint32_t window) const
+{
+    const auto attributes = replyTo<xcb_get_window_attributes_reply_t>(
+        connection_, xcb_get_window_attributes(connection_, window), xcb_get_window_attributes_reply);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+std::uint32_t X11Desktop::atom(std::string_view name) const
+{
+    const auto reply = replyTo<xcb_intern_atom_reply_t>(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        xcb_intern_atom_reply);
+    return reply ? reply->atom : 0;
+}
+
 void X11Desktop::selectEvents(std::uint32_t window, std::uint32_t mask, bool selected) const
 {
     const auto attributes = replyTo<xcb_get_window_attributes_reply_t>(

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 struct xcb_connection_t;
 
@@ -41,6 +42,9 @@ public:
     // The child of the root that holds the window: its window manager's frame, or the window
     // itself; 0 once it is gone.
     std::uint32_t topLevelOf(std::uint32_t window) const;
+    bool isMapped(std::uint32_t window) const;
+    // The atom of that name, made if the server has none yet; 0 when it cannot be.
+    std::uint32_t atom(std::string_view name) const;
 
     // Adds events of this connection's to those it already selects on the window, or takes them
     // away again; the other clients' selections are their own.

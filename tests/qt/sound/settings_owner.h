@@ -111,27 +111,45 @@ inline xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+// Where an owner keeps its settings: a window of its own, unmapped as a settings daemon's or
+// mapped, or a window that is not its own, which any client may name.
+enum class OwnerWindow { unmapped, mapped, existing };
+
 // A client that owns the screen's settings selection with a window whose property holds data.
 class SettingsOwner {
 public:
-    SettingsOwner(const QByteArray& display, const std::optional<QByteArray>& data)
-        : connection_(xcb_connect(display.constData(), nullptr))
+    SettingsOwner(const QByteArray& display, const std::optional<QByteArray>& data,
+                  OwnerWindow where = OwnerWindow::unmapped, xcb_window_t existing = XCB_WINDOW_NONE)
+        : connection_(xcb_connect(display.constData(), nullptr)), property_(atom(connection_, "_XSETTINGS_SETTINGS"))
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        window_ = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        if (data) {
-            const xcb_atom_t property = atom(connection_, "_XSETTINGS_SETTINGS");
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property, property, 8,
-                                static_cast<std::uint32_t>(data->size()), data->constData());
+        if (where == OwnerWindow::existing) {
+            window_ = existing;
+        } else {
+            window_ = xcb_generate_id(connection_);
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            if (where == OwnerWindow::mapped)
+                xcb_map_window(connection_, window_);
         }
+        if (data)
+            rewrite(*data);
         xcb_set_selection_owner(connection_, window_, atom(connection_, "_XSETTINGS_S0"), XCB_CURRENT_TIME);
         xcb_aux_sync();
     }
     SettingsOwner(const SettingsOwner&) = delete;
     SettingsOwner& operator=(const SettingsOwner&) = delete;
     ~SettingsOwner() { xcb_disconnect(connection_); }
+
+    xcb_window_t window() const { return window_; }
+
+    // Replaces the property's data, as an owner does on every change of a setting.
+    void rewrite(const QByteArray& data)
+    {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property_, property_, 8,
+                            static_cast<std::uint32_t>(data.size()), data.constData());
+        xcb_aux_sync();
+    }
 
     // Leaves the selection owned by a window that no longer exists, as an owner that just ended.
     void destroyWindow()
@@ -147,6 +165,7 @@ private:
     }
 
     xcb_connection_t* connection_;
+    xcb_atom_t property_;
     xcb_window_t window_ = 0;
 };
 
