@@ -48,6 +48,7 @@ export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
 tests/windows/catch_up.sh
+tests/windows/resource_reads.sh
 
 echo "==> at 144 DPI"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

@@ -62,7 +62,9 @@ SAYAC_WINDOWS_TEST_PACKAGES=("${SAYAC_MINGW_PACKAGES[@]}" "${SAYAC_WINE_PACKAGES
     # a screen xrandr can resize, which Wine learns of only through libxrandr2:i386
     tigervnc-standalone-server libxrandr2:i386
     # the X watchers that count bells and repaints
-    libx11-dev libxcb-damage0-dev)
+    libx11-dev libxcb-damage0-dev
+    # the files Wine opens while the program counts
+    strace)
 # shellcheck disable=SC2034
 SAYAC_ZIP_TEST_PACKAGES=(unzip)
 # shellcheck disable=SC2034

@@ -49,16 +49,6 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-bool lacksAny(HWND control, HFONT face, std::wstring_view text)
-{
-    const WindowDc dc(control);
-    if (!dc.get())
-        return false;
-    const SelectedFont selected(dc.get(), face);
-    const std::vector<bool> present = glyphsPresent(dc.get(), text);
-    return std::find(present.begin(), present.end(), false) != present.end();
-}
-
 int width(HDC dc, std::wstring_view text)
 {
     SIZE size{};
@@ -78,6 +68,26 @@ std::vector<TextRun> splitRuns(const std::vector<bool>& present)
         ++runs.back().length;
     }
     return runs;
+}
+
+bool FaceGlyphs::lacksAny(HWND control, std::wstring_view text)
+{
+    std::wstring unknown;
+    for (const wchar_t letter : text)
+        if (present_.find(letter) == std::wstring::npos && missing_.find(letter) == std::wstring::npos &&
+            unknown.find(letter) == std::wstring::npos)
+            unknown.push_back(letter);
+    if (!unknown.empty()) {
+        const WindowDc dc(control);
+        if (!dc.get())
+            return false;
+        const SelectedFont selected(dc.get(), face_);
+        const std::vector<bool> present = glyphsPresent(dc.get(), unknown);
+        for (std::size_t i = 0; i < unknown.size(); ++i)
+            (present[i] ? present_ : missing_).push_back(unknown[i]);
+    }
+    return std::any_of(text.begin(), text.end(),
+                       [this](wchar_t letter) { return missing_.find(letter) != std::wstring::npos; });
 }
 
 std::vector<bool> glyphsPresent(HDC dc, std::wstring_view text)
@@ -134,23 +144,23 @@ void drawControl(HWND control, HDC dc, std::wstring_view text, HFONT face, HFONT
 
 }  // namespace
 
-bool paintWithFallback(HWND control, HFONT face, HFONT fallback)
+bool paintWithFallback(HWND control, FaceGlyphs& face, HFONT fallback)
 {
     const std::wstring text = windowText(control);
-    if (!lacksAny(control, face, text))
+    if (!face.lacksAny(control, text))
         return false;
     const PaintDc dc(control);
     if (dc.get())
-        drawControl(control, dc.get(), text, face, fallback);
+        drawControl(control, dc.get(), text, face.face(), fallback);
     return true;
 }
 
-bool printWithFallback(HWND control, HDC dc, HFONT face, HFONT fallback)
+bool printWithFallback(HWND control, HDC dc, FaceGlyphs& face, HFONT fallback)
 {
     const std::wstring text = windowText(control);
-    if (!lacksAny(control, face, text))
+    if (!face.lacksAny(control, text))
         return false;
-    drawControl(control, dc, text, face, fallback);
+    drawControl(control, dc, text, face.face(), fallback);
     return true;
 }
 

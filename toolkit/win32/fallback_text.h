@@ -8,6 +8,7 @@
 #include "win32_api.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,12 +32,31 @@ std::vector<bool> glyphsPresent(HDC dc, std::wstring_view text);
 // box, vertically centred by the face's height.
 void drawCentredLine(HDC dc, const RECT& box, std::wstring_view text, HFONT face, HFONT fallback);
 
+// Which letters a face has, asked of the control's DC once for each letter and remembered: the
+// counts repaint every second, and under Wine each DC and each font selected into it reads the
+// X resource files again.
+class FaceGlyphs {
+public:
+    explicit FaceGlyphs(HFONT face) : face_(face) {}
+
+    HFONT face() const { return face_; }
+    // False, remembering nothing, where the control's DC cannot be had: the control then paints
+    // itself, as it would anyway.
+    bool lacksAny(HWND control, std::wstring_view text);
+
+private:
+    HFONT face_;
+    // A handful of letters each: the digits, a title's.
+    std::wstring present_;
+    std::wstring missing_;
+};
+
 // The control's WM_PAINT with the text drawn by drawCentredLine; false, painting nothing, when
 // the face has every letter of the control's text and the control can paint itself.
-bool paintWithFallback(HWND control, HFONT face, HFONT fallback);
+bool paintWithFallback(HWND control, FaceGlyphs& face, HFONT fallback);
 
 // The same into dc, for WM_PRINTCLIENT: the window draws its labels that way when its
 // background changes.
-bool printWithFallback(HWND control, HDC dc, HFONT face, HFONT fallback);
+bool printWithFallback(HWND control, HDC dc, FaceGlyphs& face, HFONT fallback);
 
 }  // namespace sayac::win32

@@ -78,6 +78,9 @@ void Win32Label::applyDpi(int dpi)
     ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     fontHandle_ = std::move(font);
     fallbackHandle_ = std::move(fallback);
+    faceGlyphs_.reset();
+    if (fallbackHandle_)
+        faceGlyphs_.emplace(fontHandle_.get());
     const PixelRect rect = scale.pixels(bounds_);
     ::MoveWindow(hwnd(), rect.left, rect.top, rect.width(), rect.height(), TRUE);
 }
@@ -100,12 +103,12 @@ LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPA
     case WM_NCDESTROY: return onNcDestroy(control, wParam, lParam);
     // A WM_PAINT that brings its own DC is a print of the control: the class draws it.
     case WM_PAINT:
-        if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, fontHandle_.get(), fallbackHandle_.get()))
+        if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, *faceGlyphs_, fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     case WM_PRINTCLIENT:
         if (fallbackHandle_ &&
-            printWithFallback(control, reinterpret_cast<HDC>(wParam), fontHandle_.get(), fallbackHandle_.get()))
+            printWithFallback(control, reinterpret_cast<HDC>(wParam), *faceGlyphs_, fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     // WM_LBUTTONDBLCLK, the second press of a double click, goes on to the STATIC class, whose

@@ -11,6 +11,7 @@
 // stand-in (font_family.h), and paints a text with letters the stand-in lacks itself
 // (fallback_text.h).
 
+#include "fallback_text.h"
 #include "font_family.h"
 #include "handles.h"
 #include "toolkit/toolkit.h"
@@ -59,7 +60,8 @@ private:
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;
     UniqueFont fontHandle_;
-    UniqueFont fallbackHandle_;  // with the stand-in: the letters it lacks
+    UniqueFont fallbackHandle_;             // with the stand-in: the letters it lacks
+    std::optional<FaceGlyphs> faceGlyphs_;  // with the fallback: which letters the face has
     // The STATIC class's procedure, which this label's hands every other message on to.
     WNDPROC controlProc_ = nullptr;
     UniqueWindow window_;  // after the font: the control goes before the font it uses
