@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// sayac_stand_in_game TAKEOVERS GAP_MS WATCH_MS: a game that makes itself topmost, as some do,
-// over the whole screen. It takes the foreground and restacks itself above every topmost window
-// TAKEOVERS times, GAP_MS apart, and after each one watches the z-order for WATCH_MS, printing
+// sayac_stand_in_game TAKEOVERS GAP_MS WATCH_MS [LAST_WATCH_MS]: a game that makes itself
+// topmost, as some do, over the whole screen. It takes the foreground and restacks itself above
+// every topmost window TAKEOVERS times, GAP_MS apart, and after each one watches the z-order for
+// WATCH_MS (after the last, for LAST_WATCH_MS where given), printing
 //   takeover=N ours_above_ms=MS|never order_changes=N foreground_kept=1|0
 // ours_above_ms: how long until every window of the program (of each copy that runs) was above
 // it again; order_changes: how often those windows changed places among themselves meanwhile;
@@ -99,13 +100,14 @@ void takeOver(HWND game, int number, std::chrono::milliseconds watch)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4) {
-        std::printf("usage: sayac_stand_in_game TAKEOVERS GAP_MS WATCH_MS\n");
+    if (argc != 4 && argc != 5) {
+        std::printf("usage: sayac_stand_in_game TAKEOVERS GAP_MS WATCH_MS [LAST_WATCH_MS]\n");
         return 2;
     }
     const int takeovers = _wtoi(argv[1]);
     const std::chrono::milliseconds gap(_wtoi(argv[2]));
     const std::chrono::milliseconds watch(_wtoi(argv[3]));
+    const std::chrono::milliseconds lastWatch(argc == 5 ? _wtoi(argv[4]) : watch.count());
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &gameProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -121,7 +123,7 @@ int wmain(int argc, wchar_t** argv)
     }
     for (int number = 1; number <= takeovers; ++number) {
         const auto start = Clock::now();
-        takeOver(game, number, watch);
+        takeOver(game, number, number == takeovers ? lastWatch : watch);
         if (number < takeovers)
             pumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(start + gap - Clock::now()));
     }
