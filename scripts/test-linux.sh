@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Linux program: builds the `linux` preset (warnings as errors) and runs its tests, the
-# core's and the widget tests; runs clang-tidy over the core and the Qt backend; runs the widget
-# tests again under the sanitizers (`linux-asan`); checks the install and the Debian package;
-# runs the end-to-end checks of the real program on a private X display with a private sound
-# server, beside a fullscreen game under three window managers at once, and in odd sessions (Qt's
-# switches, no session bus, a screen that shrinks, the X server gone), and as an overlay on a
-# headless Wayland compositor (sway, KWin) beside native and XWayland fullscreen games, and on
-# XWayland where the compositor has no layer shell (weston). Installs what is
-# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
+# core's and the widget tests; builds the `linux-asan` preset and runs the same tests there under
+# the sanitizers; runs clang-tidy over the core and the Qt backend; checks the install and the
+# Debian package; runs the end-to-end checks of the real program on a private X display with a
+# private sound server, beside a fullscreen game under three window managers at once, and in odd
+# sessions (Qt's switches, no session bus, a screen that shrinks, the X server gone), and as an
+# overlay on a headless Wayland compositor (sway, KWin) beside native and XWayland fullscreen
+# games, and on XWayland where the compositor has no layer shell (weston). The sanitized build and
+# clang-tidy run beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing
+# from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
+. scripts/lib/beside.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
 work=$(mktemp -d -t sayac-linux.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_beside; rm -rf "$work"' EXIT
 # The widget tests draw text: where the system's font cache is stale fontconfig writes its own
 # in their HOME, and Qt makes TMPDIR/runtime-$USER for a program started without a runtime folder.
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
@@ -24,14 +26,9 @@ mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
-echo "==> linux: build and unit tests"
+echo "==> linux: build, the core's and the widget tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset linux
-echo "==> linux: clang-tidy over the core and the Qt backend"
-scripts/check-tidy.sh linux
-echo "==> linux: the widget tests again, with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --workflow --preset linux-asan
-
 echo "==> linux: install and package"
 stage="$work/install"
 mkdir "$stage"
@@ -73,6 +70,11 @@ if [ "$lint_status" -ne 0 ]; then
 fi
 echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
+# After the package, whose workflow configures build/linux again, which clang-tidy reads.
+echo "==> linux: clang-tidy and the build with AddressSanitizer and UndefinedBehaviorSanitizer, beside what follows"
+start_beside tidy scripts/check-tidy.sh linux
+start_beside asan-build bash -c 'cmake --preset linux-asan && cmake --build --preset linux-asan'
+
 echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
 tests/qt/fullscreen_e2e.sh build/linux
@@ -80,3 +82,10 @@ tests/qt/session_e2e.sh build/linux
 tests/qt/wayland_e2e.sh build/linux sway
 tests/qt/wayland_e2e.sh build/linux kwin
 tests/qt/wayland_e2e.sh build/linux weston
+
+echo "==> linux: the build with AddressSanitizer and UndefinedBehaviorSanitizer, the same tests"
+finish_beside asan-build >"$work/asan-build.log" || { cat "$work/asan-build.log"; exit 1; }
+tail -n 1 "$work/asan-build.log"
+ctest --preset linux-asan
+echo "==> linux: clang-tidy over the core and the Qt backend"
+finish_beside tidy

@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: MIT
 # In a fresh Wine prefix on a private X display (both removed afterwards): builds the 32-bit
 # Windows program, its fault-injecting twin and its test tools with mingw-w64, runs the
-# backend's unit tests under Wine through ctest, then the end-to-end checks. Installs what is
+# backend's unit tests under Wine through ctest, then the end-to-end checks, with clang-tidy over
+# the Windows backend beside them (scripts/lib/beside.sh). Installs what is
 # missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see
 # scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 . scripts/lib/xsession.sh
+. scripts/lib/beside.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_WINDOWS_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
@@ -24,6 +26,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
 wine_started=""
 cleanup() {
+    stop_beside
     if [ -n "$wine_started" ]; then wineserver -k 2>/dev/null || true; fi
     stop_xsession
     rm -rf "$work"
@@ -38,8 +41,8 @@ wineserver -w
 
 echo "==> building the Windows program and its test tools; the backend's unit tests under Wine"
 cmake --workflow --preset windows
-echo "==> clang-tidy over the Windows backend, read as the cross compiler reads it"
-scripts/check-tidy.sh windows
+echo "==> clang-tidy over the Windows backend, read as the cross compiler reads it, beside the end-to-end checks"
+start_beside tidy scripts/check-tidy.sh windows
 
 export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
 export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe
@@ -70,4 +73,6 @@ wineserver -w 2>/dev/null || true
 stop_xsession
 SAYAC_RESIZABLE_SCREEN=1 start_xsession 1280x1024x24
 tests/windows/screen_change.sh
+echo "==> clang-tidy over the Windows backend"
+finish_beside tidy
 echo "==> Windows program: all checks passed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds everything and runs every test: that the icon generator reproduces the committed icon,
-# the core (plain and sanitized), the Linux program and the Windows program under Wine, the
-# release packages (the Debian package installed into a fresh Debian root, the Windows zip),
+# the sources' format, the core and the Linux program (plain and sanitized, in the Linux
+# program's two builds), the Windows program under Wine, the release packages (the Debian
+# package, made by scripts/test-linux.sh, installed into a fresh Debian root; the Windows zip),
 # and that both programs build byte for byte the same from two checkouts.
 # Installs what every stage needs from Debian's packages first, in one go (see
 # scripts/lib/packages.sh). Writes nothing outside the checkout but what it installs and the
@@ -54,10 +55,10 @@ if [ "$root_way" = sudo ] && ! sudo -v 2>/dev/null; then root_way=none; fi
 
 tests/scripts/install_plan_test.sh
 scripts/check-icon.sh
-scripts/test-core.sh
+scripts/check-format.sh
 scripts/test-linux.sh
 scripts/test-windows.sh
-scripts/package.sh
+scripts/package.sh windows
 tests/package/windows_zip.sh build/windows/SaYaCoMaNYa_*-win32.zip build/windows
 skipped=""
 if [ "$root_way" = none ]; then

@@ -113,6 +113,7 @@ echo "==> every script that installs, run by a user without sudo on a bare machi
 # script and arguments | some of what it must list
 scripts=(
     "scripts/check-icon.sh|python3"
+    "scripts/check-format.sh|clang-format"
     "scripts/test-core.sh|cmake clang-format"
     "scripts/check-tidy.sh linux|clang-tidy"
     "scripts/test-linux.sh|cmake qt6-base-dev lintian clang-tidy"
