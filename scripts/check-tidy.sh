@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # clang-tidy with the repository's .clang-tidy over the program's sources, every finding an
-# error; one process per file, as many at once as there are cores.
+# error; one process per file, as many at once as there are cores. A file that clang-tidy found
+# clean is not read again while nothing that the reading depends on changes: a cache keeps an
+# empty file per clean reading, named by a hash of clang-tidy's version, the .clang-tidy files,
+# the file's compile command and its preprocessed source, comments and line marks kept (NOLINT
+# and the line it names), the checkout's folder taken out of both so that every checkout of the
+# machine shares it. It lies in SAYAC_TIDY_CACHE, by default /var/cache/sayacomanya/tidy where
+# that can be written; SAYAC_TIDY_CACHE= reads every file.
 #   scripts/check-tidy.sh linux     the core, its test double and the Linux program on Qt, read
 #                                   with build/linux's compile commands (after the linux workflow)
 #   scripts/check-tidy.sh windows   the Windows backend and program, read as the mingw-w64 cross
@@ -42,27 +48,87 @@ esac
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: build the $platform preset first" >&2; exit 1; }
 
 # The test twins compile the same files again with a failing label: clang-tidy would read each
-# file once per command, so it gets the shipped program's alone.
+# file once per command, so it gets the shipped program's alone. Beside it, for each file, the
+# command that preprocesses it as it is compiled.
 db=$(mktemp -d -t sayac-tidy.XXXXXX)
 trap 'rm -rf "$db"' EXIT
-python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'EOF'
+python3 - "$build/compile_commands.json" "$db" <<'EOF'
 import json
+import os
+import shlex
 import sys
 
 chosen = {}
 for entry in json.load(open(sys.argv[1])):
     if entry["file"] not in chosen or "SAYAC_FAULTY_LABEL" in chosen[entry["file"]]["command"]:
         chosen[entry["file"]] = entry
-json.dump(list(chosen.values()), open(sys.argv[2], "w"), indent=1)
+json.dump(list(chosen.values()), open(os.path.join(sys.argv[2], "compile_commands.json"), "w"), indent=1)
+os.mkdir(os.path.join(sys.argv[2], "preprocess"))
+for entry in chosen.values():
+    words, kept = shlex.split(entry["command"]), []
+    skip = False
+    for word in words:
+        if skip:
+            skip = False
+        elif word in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif word not in ("-c", "-MD", "-MMD"):
+            kept.append(word)
+    name = os.path.relpath(entry["file"]).replace("/", "%")
+    with open(os.path.join(sys.argv[2], "preprocess", name), "w") as out:
+        out.write("cd " + shlex.quote(entry["directory"]) + " && " + shlex.join(kept + ["-E", "-C"]) + "\n")
 EOF
+
+cache=${SAYAC_TIDY_CACHE-/var/cache/sayacomanya/tidy}
+if [ -n "$cache" ] && ! { mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ]; }; then cache=""; fi
+if [ -n "$cache" ]; then
+    # Entries not used for a month belong to files long since changed.
+    find "$cache" -type f -mtime +30 -delete 2>/dev/null || true
+fi
+mkdir "$db/read"
+# What every reading depends on besides its own file. The checkout's folder stays in the key
+# where the header filter would see it.
+common=$(
+    {
+        clang-tidy --version
+        git ls-files -z '*.clang-tidy' | xargs -0 cat
+        printf '%s\n' "${extra[@]}"
+        if [[ "$PWD/" =~ /(app|countdown|toolkit)/ ]]; then echo "$PWD"; fi
+    } | sha256sum | cut -c1-64
+)
+export db cache common
+# tidy_one FILE: reads FILE unless the cache holds a clean reading of it as it is now.
+tidy_one() {
+    local file=$1 key preprocess
+    preprocess="$db/preprocess/${file//\//%}"
+    if [ -n "$cache" ]; then
+        key=$(
+            {
+                echo "$common"
+                sed "s#$PWD##g" "$preprocess"
+                bash "$preprocess" 2>&1 | sed "s#$PWD##g"
+            } | sha256sum | cut -c1-64
+        )
+        if [ -e "$cache/$key" ]; then
+            touch "$cache/$key"
+            return 0
+        fi
+    fi
+    touch "$db/read/${file//\//%}"
+    shift
+    clang-tidy -p "$db" --quiet "$@" "$file" || return 1
+    if [ -n "$cache" ]; then touch "$cache/$key"; fi
+}
+export -f tidy_one
 
 echo "==> clang-tidy ($platform): ${#files[@]} files, $(nproc) at a time"
 start=$SECONDS
 status=0
 # Clang's count of the warnings the configuration leaves off is noise.
-printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$db" --quiet "${extra[@]}" 2>&1 |
+printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} bash -c 'tidy_one "$@"' _ {} "${extra[@]}" 2>&1 |
     { grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; } || status=$?
-echo "  clang-tidy ($platform) took $((SECONDS - start)) s"
+read_count=$(find "$db/read" -type f | wc -l)
+echo "  clang-tidy ($platform) took $((SECONDS - start)) s: $read_count files read, $((${#files[@]} - read_count)) unchanged since a clean reading"
 if [ "$status" -ne 0 ]; then
     echo "clang-tidy ($platform): findings above" >&2
     exit 1
