@@ -468,6 +468,25 @@ press() {
     xdotool key "$1"
     sleep 0.4
 }
+# each_chord_starts_and_stops: for each line CHORD|KEY|PANEL|TITLE|COUNT of its input, the chord
+# starts the panel at PANEL (its count matches COUNT) and again stops it (TITLE shows), and the
+# window with the keyboard neither sees KEY nor loses the keyboard.
+each_chord_starts_and_stops() {
+    local chord key panel title count left top width height from
+    while IFS='|' read -r chord key panel title count <&3; do
+        read -r left top width height <<<"$panel"
+        from=$(($(holder_lines) + 1))
+        press "$chord"
+        check "$chord starts $title: its place shows a count ($(shown_at "$left" "$top" "$width" "$height"))" \
+            matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
+        press "$chord"
+        check "$chord again stops it: its title shows" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
+        check "the chord went to the program, not to the window with the keyboard" \
+            equals "$(what_holder_got "$from" | grep -cF "$key" || true)" 0
+        check "which still has the keyboard" holder_has_keyboard
+    done 3<&0
+}
+
 # The function keys' codes as the holder prints them.
 f1_key=key=112
 f2_key=key=113
@@ -478,18 +497,7 @@ start_holder
 start_app "$exe" --hotkeys
 back_to_holder
 check "the other window has the keyboard" holder_has_keyboard
-while IFS='|' read -r chord key panel title count <&3; do
-    read -r left top width height <<<"$panel"
-    from=$(($(holder_lines) + 1))
-    press "$chord"
-    check "$chord starts $title: its place shows a count ($(shown_at "$left" "$top" "$width" "$height"))" \
-        matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
-    press "$chord"
-    check "$chord again stops it: its title shows" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
-    check "the chord went to the program, not to the window with the keyboard" \
-        equals "$(what_holder_got "$from" | grep -cF "$key" || true)" 0
-    check "which still has the keyboard" holder_has_keyboard
-done 3<<EOF_CHORDS
+each_chord_starts_and_stops <<EOF_CHORDS
 ctrl+shift+F1|$f1_key|${kaos[*]}|KAOS|^4[0-4]$
 ctrl+shift+F2|$f2_key|${deprem[*]}|DEPREM|^3[5-9]$
 ctrl+shift+F3|$f3_key|${direnc[*]}|DİRENÇ|^29[5-9]$
@@ -582,17 +590,7 @@ check "the chord is back with the other window once the program has gone" contai
 echo "==> --hotkeys=CHORD,CHORD,CHORD: the first such argument names the chords, and the defaults are free"
 start_app "$exe" /x --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3 --hotkeys
 back_to_holder
-while IFS='|' read -r chord key panel title count <&3; do
-    read -r left top width height <<<"$panel"
-    from=$(($(holder_lines) + 1))
-    press "$chord"
-    check "$chord starts $title ($(shown_at "$left" "$top" "$width" "$height"))" \
-        matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
-    press "$chord"
-    check "$chord again stops it" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
-    check "the chord went to the program, not to the window with the keyboard" \
-        equals "$(what_holder_got "$from" | grep -cF "$key" || true)" 0
-done 3<<EOF_CHORDS
+each_chord_starts_and_stops <<EOF_CHORDS
 ctrl+alt+1|key=49|${kaos[*]}|KAOS|^4[0-4]$
 ctrl+alt+2|key=50|${deprem[*]}|DEPREM|^3[5-9]$
 ctrl+alt+3|key=51|${direnc[*]}|DİRENÇ|^29[5-9]$
