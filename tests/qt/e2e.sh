@@ -19,11 +19,7 @@ settings_tool="$build/tests/qt/sound/settings_owner"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
 
-. scripts/lib/xsession.sh
-. scripts/lib/checks.sh
-. scripts/lib/design.sh
-. scripts/lib/screen.sh
-. scripts/lib/sound_server.sh
+. scripts/lib/private_desktop.sh
 
 work=$(mktemp -d -t sayac-e2e.XXXXXX)
 pids=()
@@ -279,6 +275,26 @@ press() {  # press CHORD: a chord through XTEST, so the X server's grabs see it
     xdotool key "$1"
     sleep 0.3
 }
+# locked_and_held_chords KEY NAME PANELS [HOW]: with CapsLock and NumLock on, Ctrl+Shift+KEY
+# starts panel NAME (the panels then read PANELS) and stops it; a held Ctrl+Shift+F1 repeats,
+# and KAOS starts on its first press and counts on. HOW ends each check's description.
+locked_and_held_chords() {
+    local key=$1 name=$2 want=$3 how=${4:-}
+    xdotool key Caps_Lock Num_Lock
+    press "ctrl+shift+$key"
+    check "with CapsLock and NumLock on, Ctrl+Shift+$key starts $name$how" equals "$(panels)" "$want"
+    press "ctrl+shift+$key"
+    xdotool key Caps_Lock Num_Lock
+    check "and stops it" equals "$(panels)" "$all_titles"
+    xdotool keydown ctrl+shift+F1
+    clicked_at
+    sleep 1.6
+    xdotool keyup ctrl+shift+F1
+    sleep_until 1.8
+    check "Ctrl+Shift+F1 held for 1.6 s$how starts KAOS once: 43 after 1.8 s" equals "$(panels)" "43 title title"
+    press ctrl+shift+F1
+    check "and a press stops it" equals "$(panels)" "$all_titles"
+}
 # hold_chord N [numlock|plain]: chord_holder holds Ctrl+Shift+FN, or that one variant of it;
 # returns once it is ready. Its process is $holder.
 hold_chord() {
@@ -350,22 +366,7 @@ for case in F1:"44 title title" F2:"title 39 title" F3:"title title 299"; do
 done
 check "the game still has the keyboard after the chords" game_has_keyboard
 
-xdotool key Caps_Lock Num_Lock
-press ctrl+shift+F3
-check "with CapsLock and NumLock on, Ctrl+Shift+F3 starts DİRENÇ" equals "$(panels)" "title title 299"
-press ctrl+shift+F3
-xdotool key Caps_Lock Num_Lock
-check "and stops it" equals "$(panels)" "$all_titles"
-
-# A held chord repeats; KAOS starts on its first press and counts on.
-xdotool keydown ctrl+shift+F1
-clicked_at
-sleep 1.6
-xdotool keyup ctrl+shift+F1
-sleep_until 1.8
-check "Ctrl+Shift+F1 held for 1.6 s starts KAOS once: 43 after 1.8 s" equals "$(panels)" "43 title title"
-press ctrl+shift+F1
-check "and a press stops it" equals "$(panels)" "$all_titles"
+locked_and_held_chords F3 DİRENÇ "title title 299"
 
 # shellcheck disable=SC2054  # X,Y points
 for target in "the KAOS title:48,32" "the KAOS count:48,32" "the DEPREM title:136,32" "the DEPREM count:136,32" \
@@ -481,21 +482,7 @@ done
 # Xvfb's keymap puts F1, F2 and F3 on keys 67, 68 and 69.
 check "the grab is real: the grabbing program got F2's key itself ($(grabber_presses 68) times)" \
     equals "$(grabber_presses 68)" 2
-xdotool key Caps_Lock Num_Lock
-press ctrl+shift+F2
-check "with CapsLock and NumLock on, Ctrl+Shift+F2 starts DEPREM through the grab" equals "$(panels)" "title 39 title"
-press ctrl+shift+F2
-xdotool key Caps_Lock Num_Lock
-check "and stops it" equals "$(panels)" "$all_titles"
-xdotool keydown ctrl+shift+F1
-clicked_at
-sleep 1.6
-xdotool keyup ctrl+shift+F1
-sleep_until 1.8
-check "Ctrl+Shift+F1 held for 1.6 s through the grab starts KAOS once: 43 after 1.8 s" \
-    equals "$(panels)" "43 title title"
-press ctrl+shift+F1
-check "and a press stops it" equals "$(panels)" "$all_titles"
+locked_and_held_chords F2 DEPREM "title 39 title" " through the grab"
 check "the grabbing program gives the keyboard back" ungrab_keyboard
 # Both paths bring each press now; it still counts once.
 for case in F1:"44 title title" F3:"title title 299"; do
