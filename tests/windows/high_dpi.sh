@@ -33,9 +33,5 @@ for name in "${design_titles[@]}" "${design_counts[@]}" "$design_credit"; do
 done
 [ "$sayac_failures" -eq 0 ] || grep '^label=' <<<"$info" >&2
 
-wmctrl -i -c "$window"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "closing ends it with status 0 (got $status)"
+close_program
 finish_checks "at 144 DPI"

@@ -5,6 +5,8 @@
 #   start_program    starts the exe under Wine, sets app_pid and window (its X window) once it
 #                    shows, and ends it when the suite exits
 #   probe ARGS...    the probe's answer, without Windows' carriage returns
+#   close_program    closes the window as the window manager's close does and checks that the
+#                    program ends with status 0
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR/../.. source=scripts/lib/checks.sh
 . "$here/../../scripts/lib/checks.sh"
@@ -21,3 +23,10 @@ start_program() {
     sleep 0.5
 }
 probe() { wine "$SAYAC_PROBE" "$@" | tr -d '\r'; }
+close_program() {
+    wmctrl -i -c "$window"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    check "closing ends it with status 0 (got $status)" equals "$status" 0
+}

@@ -32,9 +32,5 @@ check "moved just enough: its right edge on the screen's, its top where it was" 
 resolution 1280 1024
 check "back on 1280x1024 it stays where it is now" equals "$(field frame "$(probe window)")" "$shrunk"
 
-wmctrl -i -c "$window"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-check "closing ends it with status 0 (got $status)" equals "$status" 0
+close_program
 finish_checks "screen change"

@@ -23,9 +23,5 @@ check "moved no further than needed: it touches the right and bottom edges" \
     equals "$right,$bottom" "$work_right,$work_bottom"
 check "the client area keeps its size" grep -qx "client=${design_client[0]}x${design_client[1]}" <<<"$info"
 
-wmctrl -i -c "$window"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "closing ends it with status 0 (got $status)"
+close_program
 finish_checks "small screen"
