@@ -59,11 +59,7 @@ caller=$(pwd)
 cd "$(dirname "$0")/.."
 root=$(pwd)
 . scripts/lib/packages.sh
-. scripts/lib/xsession.sh
-. scripts/lib/checks.sh
-. scripts/lib/design.sh
-. scripts/lib/screen.sh
-. scripts/lib/sound_server.sh
+. scripts/lib/private_desktop.sh
 . scripts/lib/wayland_session.sh
 
 sample_seconds=${SAYAC_FOOTPRINT_SAMPLE:-60}

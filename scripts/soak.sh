@@ -29,11 +29,7 @@ seed=${SAYAC_SOAK_SEED:-$(($(date +%s%N) % 1000000))}
 [[ "$seed" =~ ^[0-9]+$ ]] || usage
 
 . scripts/lib/packages.sh
-. scripts/lib/xsession.sh
-. scripts/lib/checks.sh
-. scripts/lib/design.sh
-. scripts/lib/screen.sh
-. scripts/lib/sound_server.sh
+. scripts/lib/private_desktop.sh
 
 run_packages=(xvfb openbox xdotool wmctrl imagemagick x11-utils tesseract-ocr)
 case "$which" in
