@@ -77,6 +77,8 @@ start_beside asan-build bash -c 'cmake --preset linux-asan && cmake --build --pr
 
 echo "==> linux: end to end"
 tests/qt/e2e.sh build/linux
+tests/qt/hotkeys_e2e.sh build/linux
+tests/qt/sound_e2e.sh build/linux
 tests/qt/fullscreen_e2e.sh build/linux
 tests/qt/session_e2e.sh build/linux
 tests/qt/wayland_e2e.sh build/linux sway
