@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the real Linux program on a private X display with a private
 # sound server and read what it shows: the X session, the checks, the design as shell variables,
 # the screenshot and OCR helpers and the sound server (see each of those files).
