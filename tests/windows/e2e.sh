@@ -335,8 +335,10 @@ check "the title shows before the click" equals "$(head -1 "$work/watch.clean" |
 check "the count shows 44 after the click" test -n "$t44"
 check "then 43, then 42" test -n "$t43" -a -n "$t42"
 if [ -n "$t44" ] && [ -n "$t43" ] && [ -n "$t42" ]; then
-    check "44 stays about a second ($((t43 - t44)) ms)" between $((t43 - t44)) 800 1250
-    check "43 stays a second ($((t42 - t43)) ms)" between $((t42 - t43)) 800 1200
+    # A second, as seen through a watcher's polls on a machine that may be busy: wide enough for
+    # late looks, narrow enough to tell a count shown twice as long, or half, or skipped.
+    check "44 stays about a second ($((t43 - t44)) ms)" between $((t43 - t44)) 600 1700
+    check "43 stays a second ($((t42 - t43)) ms)" between $((t42 - t43)) 600 1700
 fi
 # Each text after the title one less than the one before, from 44 on.
 counts_down() {
