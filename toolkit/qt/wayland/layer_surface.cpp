@@ -65,11 +65,7 @@ const xdg_popup_listener LayerSurface::popupListener = {
 LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, QPoint place)
     : wayland_(wayland), content_(content), place_(place), placeApplied_(place), frame_(content)
 {
-    paintSoon_.setSingleShot(true);
-    paintSoon_.setInterval(0);
-    connect(&paintSoon_, &QTimer::timeout, this, &LayerSurface::paint);
-    connect(&frame_, &WidgetFrame::dirtied, &paintSoon_, qOverload<>(&QTimer::start));
-    connect(&wayland_, &WaylandConnection::outputsChanged, this, &LayerSurface::outputsChanged);
+    followChanges();
     create();
 }
 
@@ -82,15 +78,21 @@ LayerSurface::LayerSurface(WaylandConnection& wayland, QWidget& content, LayerSu
       point_(point),
       frame_(content)
 {
+    followChanges();
+    createPopup();
+}
+
+LayerSurface::~LayerSurface() { destroy(); }
+
+void LayerSurface::followChanges()
+{
+    // What the widget changes is painted once the events at hand are done.
     paintSoon_.setSingleShot(true);
     paintSoon_.setInterval(0);
     connect(&paintSoon_, &QTimer::timeout, this, &LayerSurface::paint);
     connect(&frame_, &WidgetFrame::dirtied, &paintSoon_, qOverload<>(&QTimer::start));
     connect(&wayland_, &WaylandConnection::outputsChanged, this, &LayerSurface::outputsChanged);
-    createPopup();
 }
-
-LayerSurface::~LayerSurface() { destroy(); }
 
 void LayerSurface::createPopup()
 {

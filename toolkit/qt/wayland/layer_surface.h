@@ -83,6 +83,7 @@ private:
     };
 
     void create();
+    void followChanges();
     void createPopup();
     void destroy();
     void configured(std::uint32_t serial);
