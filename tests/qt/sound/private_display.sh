@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # private_display.sh COMMAND [ARGUMENT]...: runs the command with an X server of its own, whose
 # display it finds in SAYAC_TEST_DISPLAY. Xvfb runs in namespaces of the command's own: a network
-# namespace, so its abstract socket is private, and a tmpfs over /tmp for its socket file and
-# lock, so it takes none of the machine's displays. The command is the first
+# namespace, so its abstract socket is private, and a tmpfs over /tmp/.X11-unix for its socket
+# file, with no lock file (-nolock), so it takes none of the machine's displays. The rest of /tmp
+# stays as it is: the command and its checkout may lie there. The command is the first
 # process of its PID namespace, so the server goes when it ends. As a user other than root the
 # namespaces are made in a user namespace of its own; where none can be made it says so and ends
 # with status 77, which ctest counts as skipped. The server is not reset when its last client
@@ -22,14 +23,17 @@ if [ -z "${SAYAC_INSIDE_PRIVATE_DISPLAY:-}" ]; then
 fi
 
 mount --make-rprivate /
-mount -t tmpfs -o mode=1777,size=16m private-tmp /tmp
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 64x64x24 3>/tmp/display >/dev/null 2>&1 &
+# Every X server makes this folder where it is missing; the one seen here is private.
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+mount -t tmpfs -o mode=1777,size=1m private-x11-unix /tmp/.X11-unix
+display=/tmp/.X11-unix/display
+Xvfb -displayfd 3 -nolock -nolisten tcp -noreset -screen 0 64x64x24 3>"$display" >/dev/null 2>&1 &
 for _ in $(seq 100); do
-    [ -s /tmp/display ] && break
+    [ -s "$display" ] && break
     sleep 0.05
 done
-if [ ! -s /tmp/display ]; then
+if [ ! -s "$display" ]; then
     echo "private_display.sh: Xvfb did not start" >&2
     exit 1
 fi
-SAYAC_TEST_DISPLAY=":$(tr -dc '0-9' </tmp/display)" exec "$@"
+SAYAC_TEST_DISPLAY=":$(tr -dc '0-9' <"$display")" exec "$@"
