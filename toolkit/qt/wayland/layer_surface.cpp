@@ -98,11 +98,12 @@ void LayerSurface::createPopup()
 {
     surface_.reset(wl_compositor_create_surface(wayland_.compositor()));
     wl_surface_add_listener(surface_.get(), &surfaceListener, this);
-    xdgSurface_ = xdg_wm_base_get_xdg_surface(wayland_.wmBase(), surface_.get());
-    xdg_surface_add_listener(xdgSurface_, &xdgSurfaceListener, this);
+    xdgSurface_.reset(xdg_wm_base_get_xdg_surface(wayland_.wmBase(), surface_.get()));
+    xdg_surface_add_listener(xdgSurface_.get(), &xdgSurfaceListener, this);
     // Its top-left corner just below and right of the point, so that the pointer there is not on
     // it yet; turned or slid by the compositor where the output ends.
-    xdg_positioner* positioner = xdg_wm_base_create_positioner(wayland_.wmBase());
+    const Owned<xdg_positioner> placing(xdg_wm_base_create_positioner(wayland_.wmBase()));
+    xdg_positioner* positioner = placing.get();
     xdg_positioner_set_size(positioner, content_.width(), content_.height());
     xdg_positioner_set_anchor_rect(positioner, point_.x(), point_.y(), 1, 1);
     xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_BOTTOM_RIGHT);
@@ -110,12 +111,11 @@ void LayerSurface::createPopup()
     xdg_positioner_set_constraint_adjustment(
         positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
                         XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
-    popup_ = xdg_surface_get_popup(xdgSurface_, nullptr, positioner);
-    xdg_positioner_destroy(positioner);
-    xdg_popup_add_listener(popup_, &popupListener, this);
-    zwlr_layer_surface_v1_get_popup(parent_->layer_, popup_);
+    popup_.reset(xdg_surface_get_popup(xdgSurface_.get(), nullptr, positioner));
+    xdg_popup_add_listener(popup_.get(), &popupListener, this);
+    zwlr_layer_surface_v1_get_popup(parent_->layer_.get(), popup_.get());
     // The grab makes the compositor dismiss it at a click anywhere else.
-    xdg_popup_grab(popup_, wayland_.seat(), wayland_.pressSerial());
+    xdg_popup_grab(popup_.get(), wayland_.seat(), wayland_.pressSerial());
     wl_surface_commit(surface_.get());
     wayland_.setPointerTarget(surface_.get(), this);
 }
@@ -125,16 +125,17 @@ void LayerSurface::create()
     surface_.reset(wl_compositor_create_surface(wayland_.compositor()));
     wl_surface_add_listener(surface_.get(), &surfaceListener, this);
     const QByteArray nameSpace = QCoreApplication::applicationName().toUtf8();
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(wayland_.layerShell(), surface_.get(), nullptr,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, nameSpace.constData());
-    zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
-    zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(content_.width()),
+    layer_.reset(zwlr_layer_shell_v1_get_layer_surface(wayland_.layerShell(), surface_.get(), nullptr,
+                                                       ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, nameSpace.constData()));
+    zwlr_layer_surface_v1_add_listener(layer_.get(), &layerListener, this);
+    zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<std::uint32_t>(content_.width()),
                                    static_cast<std::uint32_t>(content_.height()));
-    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    zwlr_layer_surface_v1_set_anchor(layer_.get(),
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
     // Placed against the output's own edges, not moved for panels, and moving nothing aside.
-    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
-    zwlr_layer_surface_v1_set_margin(layer_, place_.y(), 0, 0, place_.x());
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_.get(), -1);
+    zwlr_layer_surface_v1_set_margin(layer_.get(), place_.y(), 0, 0, place_.x());
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_.get(), ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     wl_surface_commit(surface_.get());
     placeApplied_ = place_;
     wayland_.setPointerTarget(surface_.get(), this);
@@ -145,15 +146,10 @@ void LayerSurface::destroy()
     if (surface_)
         wayland_.removePointerTarget(surface_.get());
     placeChanges_.clear();
-    if (popup_)
-        xdg_popup_destroy(popup_);
-    popup_ = nullptr;
-    if (xdgSurface_)
-        xdg_surface_destroy(xdgSurface_);
-    xdgSurface_ = nullptr;
-    if (layer_)
-        zwlr_layer_surface_v1_destroy(layer_);
-    layer_ = nullptr;
+    // The roles first, then the surface they were given to.
+    popup_.reset();
+    xdgSurface_.reset();
+    layer_.reset();
     surface_.reset();
     buffers_.clear();
     outputs_.clear();
@@ -163,9 +159,9 @@ void LayerSurface::destroy()
 void LayerSurface::configured(std::uint32_t serial)
 {
     if (xdgSurface_)
-        xdg_surface_ack_configure(xdgSurface_, serial);
+        xdg_surface_ack_configure(xdgSurface_.get(), serial);
     else
-        zwlr_layer_surface_v1_ack_configure(layer_, serial);
+        zwlr_layer_surface_v1_ack_configure(layer_.get(), serial);
     if (!configured_) {
         configured_ = true;
         frame_.invalidate();
@@ -214,7 +210,7 @@ void LayerSurface::setPlace(QPoint place)
     place_ = place;
     if (!layer_)
         return;
-    zwlr_layer_surface_v1_set_margin(layer_, place.y(), 0, 0, place.x());
+    zwlr_layer_surface_v1_set_margin(layer_.get(), place.y(), 0, 0, place.x());
     wl_surface_commit(surface_.get());
     // The compositor takes the commit before it answers the sync, and sends the pointer's
     // positions relative to the new place from then on.

@@ -107,12 +107,12 @@ private:
     std::deque<PlaceChange> placeChanges_;
 
     Owned<wl_surface> surface_;
-    zwlr_layer_surface_v1* layer_ = nullptr;
+    Owned<zwlr_layer_surface_v1> layer_;
     // A popup's parent, the point it is placed at, and its xdg-shell objects.
     LayerSurface* parent_ = nullptr;
     QPoint point_;
-    xdg_surface* xdgSurface_ = nullptr;
-    xdg_popup* popup_ = nullptr;
+    Owned<xdg_surface> xdgSurface_;
+    Owned<xdg_popup> popup_;
     bool configured_ = false;
     bool shown_ = false;
     std::vector<wl_output*> outputs_;

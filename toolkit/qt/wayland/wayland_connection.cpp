@@ -45,14 +45,6 @@ int cursorSize()
 
 }  // namespace
 
-void releasePointer(wl_pointer* pointer)
-{
-    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
-        wl_pointer_release(pointer);
-    else
-        wl_pointer_destroy(pointer);
-}
-
 QSize Output::logicalSize() const
 {
     const bool turned = transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
@@ -144,16 +136,9 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open()
 WaylandConnection::~WaylandConnection()
 {
     releasePointer();
-    if (relativePointers_)
-        zwp_relative_pointer_manager_v1_destroy(relativePointers_);
-    if (wmBase_)
-        xdg_wm_base_destroy(wmBase_);
-    if (layerShell_) {
-        if (zwlr_layer_shell_v1_get_version(layerShell_) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
-            zwlr_layer_shell_v1_destroy(layerShell_);
-        else
-            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layerShell_));
-    }
+    relativePointers_.reset();
+    wmBase_.reset();
+    layerShell_.reset();
     if (display_ && !lost_)
         wl_display_flush(display_.get());
 }
@@ -225,14 +210,14 @@ void WaylandConnection::addGlobal(std::uint32_t name, const char* interface, std
         output->handle.reset(bind<wl_output>(registry, name, wl_output_interface, version, outputVersion));
         wl_output_add_listener(output->handle.get(), &outputListener, this);
     } else if (kind == zwp_relative_pointer_manager_v1_interface.name && !relativePointers_) {
-        relativePointers_ = bind<zwp_relative_pointer_manager_v1>(
-            registry, name, zwp_relative_pointer_manager_v1_interface, version, 1);
+        relativePointers_.reset(bind<zwp_relative_pointer_manager_v1>(
+            registry, name, zwp_relative_pointer_manager_v1_interface, version, 1));
     } else if (kind == xdg_wm_base_interface.name && !wmBase_) {
-        wmBase_ = bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, wmBaseVersion);
-        xdg_wm_base_add_listener(wmBase_, &wmBaseListener, this);
+        wmBase_.reset(bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, wmBaseVersion));
+        xdg_wm_base_add_listener(wmBase_.get(), &wmBaseListener, this);
     } else if (kind == zwlr_layer_shell_v1_interface.name && !layerShell_) {
-        layerShell_ =
-            bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, layerShellVersion);
+        layerShell_.reset(
+            bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, layerShellVersion));
     }
 }
 
@@ -264,8 +249,9 @@ void WaylandConnection::seatCapabilities(std::uint32_t capabilities)
         pointer_.reset(wl_seat_get_pointer(seat_.get()));
         wl_pointer_add_listener(pointer_.get(), &pointerListener, this);
         if (relativePointers_) {
-            relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers_, pointer_.get());
-            zwp_relative_pointer_v1_add_listener(relativePointer_, &relativePointerListener, this);
+            relativePointer_.reset(
+                zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers_.get(), pointer_.get()));
+            zwp_relative_pointer_v1_add_listener(relativePointer_.get(), &relativePointerListener, this);
         }
     } else if (!hasPointer && pointer_) {
         releasePointer();
@@ -275,9 +261,7 @@ void WaylandConnection::seatCapabilities(std::uint32_t capabilities)
 void WaylandConnection::releasePointer()
 {
     pointerFocus_ = nullptr;
-    if (relativePointer_)
-        zwp_relative_pointer_v1_destroy(relativePointer_);
-    relativePointer_ = nullptr;
+    relativePointer_.reset();
     pointer_.reset();
 }
 

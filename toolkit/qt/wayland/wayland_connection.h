@@ -92,9 +92,9 @@ public:
     wl_display* display() const { return display_.get(); }
     wl_compositor* compositor() const { return compositor_.get(); }
     wl_shm* shm() const { return shm_.get(); }
-    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_.get(); }
     // Null where the compositor has no xdg-shell.
-    xdg_wm_base* wmBase() const { return wmBase_; }
+    xdg_wm_base* wmBase() const { return wmBase_.get(); }
     wl_seat* seat() const { return seat_.get(); }
     // The serial of the last button press on one of the program's surfaces, which a popup's
     // grab names; 0 before any.
@@ -142,11 +142,11 @@ private:
     Owned<wl_shm> shm_;
     Owned<wl_seat> seat_;
     Owned<wl_pointer> pointer_;
-    zwlr_layer_shell_v1* layerShell_ = nullptr;
-    xdg_wm_base* wmBase_ = nullptr;
+    Owned<zwlr_layer_shell_v1> layerShell_;
+    Owned<xdg_wm_base> wmBase_;
     std::uint32_t pressSerial_ = 0;
-    zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
-    zwp_relative_pointer_v1* relativePointer_ = nullptr;
+    Owned<zwp_relative_pointer_manager_v1> relativePointers_;
+    Owned<zwp_relative_pointer_v1> relativePointer_;
     std::uint32_t seatName_ = 0;
     std::vector<std::unique_ptr<Output>> outputs_;
 

@@ -10,6 +10,15 @@
 
 #include <memory>
 
+struct xdg_popup;
+struct xdg_positioner;
+struct xdg_surface;
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct zwp_relative_pointer_manager_v1;
+struct zwp_relative_pointer_v1;
+
 namespace sayac::qt::wayland {
 
 // Releases the pointer as its version allows.
@@ -28,6 +37,15 @@ struct Destroyer {
     void operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
     void operator()(wl_callback* callback) const { wl_callback_destroy(callback); }
     void operator()(wl_cursor_theme* theme) const { wl_cursor_theme_destroy(theme); }
+    // The protocols' own objects, ended where their generated code is known.
+    void operator()(xdg_wm_base* wmBase) const;
+    void operator()(xdg_surface* surface) const;
+    void operator()(xdg_popup* popup) const;
+    void operator()(xdg_positioner* positioner) const;
+    void operator()(zwlr_layer_shell_v1* layerShell) const;
+    void operator()(zwlr_layer_surface_v1* layer) const;
+    void operator()(zwp_relative_pointer_manager_v1* manager) const;
+    void operator()(zwp_relative_pointer_v1* pointer) const;
 };
 
 template <class Object>
