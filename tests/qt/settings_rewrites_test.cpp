@@ -156,6 +156,8 @@ int main(int argc, char* argv[])
     SettingsOwner desktopOwner(display, settings(1));
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // As the program does: with no session bus, Qt's accessibility would have D-Bus start one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     const QApplication app(argc, argv);
     SettingsRewritesTest test(display, desktopOwner);
     return QTest::qExec(&test, argc, argv);
