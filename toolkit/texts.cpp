@@ -2,8 +2,8 @@
 #include "texts.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 
 namespace sayac::texts {
 
@@ -41,11 +41,16 @@ std::size_t characterLength(std::string_view bytes)
     return length;
 }
 
-std::string hex(const char* format, unsigned value)
+// The prefix and the value in lower-case hexadecimal, at least digits long. By hand rather than
+// with snprintf, which would bring the C library's whole formatter into the Windows program.
+std::string escaped(std::string_view prefix, unsigned value, std::size_t digits)
 {
     std::array<char, 8> buffer{};
-    const int written = std::snprintf(buffer.data(), buffer.size(), format, value);
-    return {buffer.data(), static_cast<std::size_t>(written)};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, 16).ptr;
+    const auto written = static_cast<std::size_t>(end - buffer.data());
+    std::string text(prefix);
+    text.append(digits > written ? digits - written : 0, '0').append(buffer.data(), written);
+    return text;
 }
 
 }  // namespace
@@ -57,7 +62,7 @@ std::string shown(std::string_view typed)
         const std::size_t length = characterLength(typed);
         const auto lead = static_cast<std::uint8_t>(typed.front());
         if (length == 0) {
-            text += hex("\\x%02x", lead);
+            text += escaped("\\x", lead, 2);
             typed.remove_prefix(1);
             continue;
         }
@@ -72,9 +77,9 @@ std::string shown(std::string_view typed)
         else if (lead == '\t')
             text += "\\t";
         else if (lead < 0x20 || lead == 0x7F)
-            text += hex("\\x%02x", lead);
+            text += escaped("\\x", lead, 2);
         else if (lead == 0xC2 && static_cast<std::uint8_t>(character[1]) < 0xA0)
-            text += hex("\\u%04x", static_cast<std::uint8_t>(character[1]));
+            text += escaped("\\u", static_cast<std::uint8_t>(character[1]), 4);
         else
             text += character;
     }
