@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # In a fresh Wine prefix on a private X display (both removed afterwards): builds the 32-bit
 # Windows program, its fault-injecting twin and its test tools with mingw-w64, runs the
-# backend's unit tests under Wine through ctest, then the end-to-end checks, with clang-tidy over
-# the Windows backend beside them (scripts/lib/beside.sh). Installs what is
-# missing from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see
-# scripts/test.sh).
+# backend's unit tests under Wine through ctest, then the end-to-end checks (each suite on a Wine
+# session of its own), with clang-tidy over the Windows backend beside them
+# (scripts/lib/beside.sh). Installs what is missing from Debian's packages.
+# SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -50,6 +50,8 @@ export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
 export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
 export SAYAC_WORK="$work"
 tests/windows/e2e.sh
+tests/windows/hotkeys_e2e.sh
+tests/windows/game_e2e.sh
 tests/windows/catch_up.sh
 tests/windows/resource_reads.sh
 
