@@ -35,6 +35,15 @@ f1_key=key=112
 f2_key=key=113
 f3_key=key=114
 
+# The default chords pressed while another window has the keyboard; what it got since, read
+# into $got, must hold each of their keys.
+press_default_chords() {
+    keys_from=$(($(holder_lines) + 1))
+    local chord
+    for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
+}
+holder_got_default_keys() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
+
 echo "==> started with --hotkeys: each chord starts and stops its panel while another window has the keyboard"
 start_holder
 start_app "$exe" --hotkeys
@@ -139,12 +148,10 @@ ctrl+alt+2|key=50|${deprem[*]}|DEPREM|^3[5-9]$
 ctrl+alt+3|key=51|${direnc[*]}|DİRENÇ|^29[5-9]$
 EOF_CHORDS
 check "the other window kept the keyboard" holder_has_keyboard
-from=$(($(holder_lines) + 1))
-for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
+press_default_chords
 check "Ctrl+Shift+F1 to F3 then change nothing" equals "$(shown_texts)" "$titles_and_credit"
-got=$(what_holder_got "$from")
-got_every_default_key() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
-check "and reach the window with the keyboard as keys ($got)" got_every_default_key
+got=$(what_holder_got "$keys_from")
+check "and reach the window with the keyboard as keys ($got)" holder_got_default_keys
 close_app "closed: ends with status 0"
 
 echo "==> a chord list it cannot read: its message box, status 11, and no window"
@@ -163,12 +170,10 @@ echo "==> started without --hotkeys: the chords do nothing"
 start_app "$exe"
 back_to_holder
 before=$(labels)
-from=$(($(holder_lines) + 1))
-for chord in ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3; do press "$chord"; done
+press_default_chords
 check "no label changed" equals "$(labels)" "$before"
-got=$(what_holder_got "$from")
-got_every_chord_key() { contains "$got" "$f1_key" && contains "$got" "$f2_key" && contains "$got" "$f3_key"; }
-check "the window with the keyboard got them as keys ($got)" got_every_chord_key
+got=$(what_holder_got "$keys_from")
+check "the window with the keyboard got them as keys ($got)" holder_got_default_keys
 close_app "closed: ends with status 0"
 stop_holder
 
