@@ -128,8 +128,10 @@ echo "==> sessions: nothing written, with or without XDG_RUNTIME_DIR and a sound
 # folder or a link shows in the trace, and the folders must stay as they were before it started.
 # Where a sound server is, it must hear the beep; in the session without XDG_RUNTIME_DIR the
 # server keeps its socket where libpulse then looks, a folder in the home linked to one in TMPDIR.
+# In the fifth, without XDG_RUNTIME_DIR, the home is open to others, so that no private folder
+# is there for Qt's runtime directory.
 read -r -a deprem_button < <(middle_of "${design_DepremB[@]}")
-cases=(runtime-dir:no-server runtime-dir:server no-runtime-dir:no-server no-runtime-dir:server)
+cases=(runtime-dir:no-server runtime-dir:server no-runtime-dir:no-server no-runtime-dir:server open-home:no-server)
 declare -A case_pid case_wid server_pid
 row=0
 for case in "${cases[@]}"; do
@@ -137,6 +139,7 @@ for case in "${cases[@]}"; do
     mkdir -m 700 "$d" "$d/home" "$d/tmp" "$d/runtime"
     runtime=(XDG_RUNTIME_DIR="$d/runtime")
     [ "${case%%:*}" = runtime-dir ] || runtime=(-u XDG_RUNTIME_DIR)
+    [ "${case%%:*}" != open-home ] || chmod 755 "$d/home"
     echo "${runtime[*]} HOME=$d/home TMPDIR=$d/tmp" >"$d/env"
     if [ "${case#*:}" = server ]; then
         # shellcheck disable=SC2046  # the case's environment
@@ -179,6 +182,7 @@ for case in "${cases[@]}"; do
     (cd "$d" && find home tmp runtime -printf '%p %y\n' | sort) >"$d/after"
     check "$case: its home, temporary and runtime folders are as they were" \
         equals "$(comm -3 "$d/before" "$d/after" | tr '\n' ' ')" ""
+    check "$case: it says nothing of a runtime directory" equals "$(grep -i runtime "$d/program.log" || true)" ""
     if [ "${case#*:}" = server ]; then
         played=$(grep -c "'new' on sink-input" "$d/events.log" || true)
         [ "$played" -ge 1 ] || head -c 600 "$d/events.log" "$d/program.log" >&2

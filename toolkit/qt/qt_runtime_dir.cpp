@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qt_runtime_dir.h"
 
+#include <QLoggingCategory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,12 +46,24 @@ StartWithoutRuntimeDir::StartWithoutRuntimeDir()
             qputenv("XDG_RUNTIME_DIR", folder);
             return;
         }
+    tmpDirAside_ = true;
+    if (qEnvironmentVariableIsSet("TMPDIR"))
+        formerTmpDir_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc");
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false\ndefault.critical=false"));
 }
 
 StartWithoutRuntimeDir::~StartWithoutRuntimeDir()
 {
     if (standingIn_)
         qunsetenv("XDG_RUNTIME_DIR");
+    if (tmpDirAside_) {
+        QLoggingCategory::setFilterRules(QString());
+        if (formerTmpDir_)
+            qputenv("TMPDIR", *formerTmpDir_);
+        else
+            qunsetenv("TMPDIR");
+    }
 }
 
 }  // namespace sayac::qt
