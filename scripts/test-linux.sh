@@ -10,6 +10,10 @@
 # games, and on XWayland where the compositor has no layer shell (weston). The sanitized build and
 # clang-tidy run beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing
 # from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
+#   scripts/test-linux.sh             all of it, in that order
+#   scripts/test-linux.sh STAGE...    only these, for scripts/test.sh to interleave with others:
+#                                     build (the build, its tests, the install and the package),
+#                                     e2e, asan-build, asan-tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -26,68 +30,98 @@ mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
-echo "==> linux: build, the core's and the widget tests"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-cmake --workflow --preset linux
-echo "==> linux: install and package"
-stage="$work/install"
-mkdir "$stage"
-DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
-expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
-    usr/share/doc/sayacomanya/copyright usr/share/doc/sayacomanya/changelog.gz)
-for size in 16 22 24 32 48 64 128 256; do
-    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/sayacomanya.png")
-done
-for file in "${expected[@]}"; do
-    [ -e "$stage/$file" ] || { echo "cmake --install left out $file"; exit 1; }
-done
-file -b "$stage/usr/bin/sayacomanya" | grep -q ', stripped' || { echo "cmake --install left the program unstripped"; exit 1; }
-desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
-scripts/package.sh linux >/dev/null
-deb=$(ls build/linux/sayacomanya_*.deb)
-listing=$(dpkg-deb -c "$deb")
-for file in "${expected[@]}"; do
-    grep -q "\./$file\$" <<<"$listing" || { echo "$deb lacks $file"; exit 1; }
-done
-dpkg-deb -x "$deb" "$stage/deb"
-cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
-# The copyright file's stand-alone licence paragraph holds the terms of LICENSE, line for line.
-copyright="$stage/deb/usr/share/doc/sayacomanya/copyright"
-terms=$(awk '/^License: MIT$/ && !files {body = 1; next} /^Files:/ {files = 1} /^$/ {files = 0; body = 0}
-    body {sub(/^ /, ""); if ($0 == ".") $0 = ""; print}' "$copyright")
-[ "$terms" = "$(sed -n '/^Permission/,$p' LICENSE)" ] ||
-    { echo "the .deb's copyright file does not hold the terms of LICENSE"; exit 1; }
-# lintian finds nothing, down to its hints (info).
-lint_status=0
-# Its own HOME and TMPDIR: it leaves an mldbm-elf-* folder in TMPDIR per run.
-mkdir -p "$stage/lintian-home" "$stage/lintian-tmp"
-lint=$(HOME="$stage/lintian-home" TMPDIR="$stage/lintian-tmp" lintian --fail-on error,warning,info "$deb" 2>&1) ||
-    lint_status=$?
-if [ "$lint_status" -ne 0 ]; then
-    echo "lintian finds fault with $deb:"
-    grep -v '^running with root privileges' <<<"$lint"
-    exit 1
-fi
-echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
+build_and_package() {
+    local stage
+    echo "==> linux: build, the core's and the widget tests"
+    cmake --workflow --preset linux
+    echo "==> linux: install and package"
+    stage="$work/install"
+    mkdir "$stage"
+    DESTDIR="$stage" cmake --install build/linux --prefix /usr >/dev/null
+    expected=(usr/bin/sayacomanya usr/share/applications/sayacomanya.desktop usr/share/man/man1/sayacomanya.1.gz
+        usr/share/doc/sayacomanya/copyright usr/share/doc/sayacomanya/changelog.gz)
+    for size in 16 22 24 32 48 64 128 256; do
+        expected+=("usr/share/icons/hicolor/${size}x${size}/apps/sayacomanya.png")
+    done
+    for file in "${expected[@]}"; do
+        [ -e "$stage/$file" ] || { echo "cmake --install left out $file"; exit 1; }
+    done
+    file -b "$stage/usr/bin/sayacomanya" | grep -q ', stripped' || { echo "cmake --install left the program unstripped"; exit 1; }
+    desktop-file-validate "$stage/usr/share/applications/sayacomanya.desktop"
+    scripts/package.sh linux >/dev/null
+    deb=$(ls build/linux/sayacomanya_*.deb)
+    listing=$(dpkg-deb -c "$deb")
+    for file in "${expected[@]}"; do
+        grep -q "\./$file\$" <<<"$listing" || { echo "$deb lacks $file"; exit 1; }
+    done
+    dpkg-deb -x "$deb" "$stage/deb"
+    cmp "$stage/usr/bin/sayacomanya" "$stage/deb/usr/bin/sayacomanya" || { echo "the .deb's program is not what cmake --install installs"; exit 1; }
+    # The copyright file's stand-alone licence paragraph holds the terms of LICENSE, line for line.
+    copyright="$stage/deb/usr/share/doc/sayacomanya/copyright"
+    terms=$(awk '/^License: MIT$/ && !files {body = 1; next} /^Files:/ {files = 1} /^$/ {files = 0; body = 0}
+        body {sub(/^ /, ""); if ($0 == ".") $0 = ""; print}' "$copyright")
+    [ "$terms" = "$(sed -n '/^Permission/,$p' LICENSE)" ] ||
+        { echo "the .deb's copyright file does not hold the terms of LICENSE"; exit 1; }
+    # lintian finds nothing, down to its hints (info).
+    lint_status=0
+    # Its own HOME and TMPDIR: it leaves an mldbm-elf-* folder in TMPDIR per run.
+    mkdir -p "$stage/lintian-home" "$stage/lintian-tmp"
+    lint=$(HOME="$stage/lintian-home" TMPDIR="$stage/lintian-tmp" lintian --fail-on error,warning,info "$deb" 2>&1) ||
+        lint_status=$?
+    if [ "$lint_status" -ne 0 ]; then
+        echo "lintian finds fault with $deb:"
+        grep -v '^running with root privileges' <<<"$lint"
+        exit 1
+    fi
+    echo "  ok   $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+}
+
+end_to_end() {
+    echo "==> linux: end to end"
+    tests/qt/e2e.sh build/linux
+    tests/qt/hotkeys_e2e.sh build/linux
+    tests/qt/sound_e2e.sh build/linux
+    tests/qt/fullscreen_e2e.sh build/linux
+    tests/qt/session_e2e.sh build/linux
+    tests/qt/wayland_e2e.sh build/linux sway
+    tests/qt/wayland_e2e.sh build/linux kwin
+    tests/qt/wayland_e2e.sh build/linux weston
+}
+
+# Its output only when it fails; else its last line.
+asan_build() {
+    local log="$work/asan-build.log"
+    { cmake --preset linux-asan && cmake --build --preset linux-asan; } >"$log" 2>&1 || { cat "$log"; return 1; }
+    echo "==> linux: the build with AddressSanitizer and UndefinedBehaviorSanitizer: $(tail -n 1 "$log")"
+}
+
+asan_tests() {
+    echo "==> linux: the build with AddressSanitizer and UndefinedBehaviorSanitizer, the same tests"
+    ctest --preset linux-asan
+}
+
+if [ "$#" -gt 0 ]; then
+    for step in "$@"; do
+        case "$step" in
+        build) build_and_package ;;
+        e2e) end_to_end ;;
+        asan-build) asan_build ;;
+        asan-tests) asan_tests ;;
+        *) echo "scripts/test-linux.sh: no stage $step (build, e2e, asan-build, asan-tests)" >&2; exit 2 ;;
+        esac
+    done
+    exit 0
+fi
+
+build_and_package
 # After the package, whose workflow configures build/linux again, which clang-tidy reads.
 echo "==> linux: clang-tidy and the build with AddressSanitizer and UndefinedBehaviorSanitizer, beside what follows"
 start_beside tidy scripts/check-tidy.sh linux
-start_beside asan-build bash -c 'cmake --preset linux-asan && cmake --build --preset linux-asan'
-
-echo "==> linux: end to end"
-tests/qt/e2e.sh build/linux
-tests/qt/hotkeys_e2e.sh build/linux
-tests/qt/sound_e2e.sh build/linux
-tests/qt/fullscreen_e2e.sh build/linux
-tests/qt/session_e2e.sh build/linux
-tests/qt/wayland_e2e.sh build/linux sway
-tests/qt/wayland_e2e.sh build/linux kwin
-tests/qt/wayland_e2e.sh build/linux weston
-
-echo "==> linux: the build with AddressSanitizer and UndefinedBehaviorSanitizer, the same tests"
-finish_beside asan-build >"$work/asan-build.log" || { cat "$work/asan-build.log"; exit 1; }
-tail -n 1 "$work/asan-build.log"
-ctest --preset linux-asan
+start_beside asan-build scripts/test-linux.sh asan-build
+end_to_end
+finish_beside asan-build
+asan_tests
 echo "==> linux: clang-tidy over the core and the Qt backend"
 finish_beside tidy

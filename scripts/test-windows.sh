@@ -5,6 +5,9 @@
 # backend's unit tests under Wine through ctest, then the end-to-end checks (each suite on a Wine
 # session of its own), with clang-tidy over the Windows backend beside them
 # (scripts/lib/beside.sh). Installs what is missing from Debian's packages.
+#   scripts/test-windows.sh            all of it, in that order
+#   scripts/test-windows.sh STAGE...   only these, for scripts/test.sh to interleave with others:
+#                                      build (the cross builds), run (all that runs under Wine)
 # SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,48 +36,69 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xsession 1920x1080x24
-echo "==> preparing a fresh Wine prefix"
-wine_started=1
-wineboot -i >/dev/null 2>&1
-wineserver -w
+build_windows() {
+    echo "==> building the Windows program and its test tools"
+    cmake --preset windows
+    cmake --build --preset windows
+}
 
-echo "==> building the Windows program and its test tools; the backend's unit tests under Wine"
-cmake --workflow --preset windows
+run_under_wine() {
+    start_xsession 1920x1080x24
+    echo "==> preparing a fresh Wine prefix"
+    wine_started=1
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    echo "==> the backend's unit tests under Wine"
+    ctest --preset windows
+
+    export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
+    export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe
+    export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
+    export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
+    export SAYAC_WORK="$work"
+    tests/windows/e2e.sh
+    tests/windows/hotkeys_e2e.sh
+    tests/windows/game_e2e.sh
+    tests/windows/catch_up.sh
+    tests/windows/resource_reads.sh
+
+    echo "==> at 144 DPI"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    tests/windows/high_dpi.sh
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+
+    echo "==> on a screen too small for the design position"
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    stop_xsession
+    start_xsession 800x560x24
+    tests/windows/small_screen.sh
+
+    echo "==> on a screen that shrinks and grows back"
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    stop_xsession
+    SAYAC_RESIZABLE_SCREEN=1 start_xsession 1280x1024x24
+    tests/windows/screen_change.sh
+}
+
+if [ "$#" -gt 0 ]; then
+    for step in "$@"; do
+        case "$step" in
+        build) build_windows ;;
+        run) run_under_wine ;;
+        *) echo "scripts/test-windows.sh: no stage $step (build, run)" >&2; exit 2 ;;
+        esac
+    done
+    exit 0
+fi
+
+build_windows
 echo "==> clang-tidy over the Windows backend, read as the cross compiler reads it, beside the end-to-end checks"
 start_beside tidy scripts/check-tidy.sh windows
-
-export SAYAC_EXE=build/windows/app/win32/SaYaCoMaNYa_v1.0.exe
-export SAYAC_FAULTY_EXE=build/windows/tests/windows/sayacomanya_faulty.exe
-export SAYAC_PROBE=build/windows/tests/windows/sayac_probe.exe
-export SAYAC_GAME=build/windows/tests/windows/sayac_stand_in_game.exe
-export SAYAC_WORK="$work"
-tests/windows/e2e.sh
-tests/windows/hotkeys_e2e.sh
-tests/windows/game_e2e.sh
-tests/windows/catch_up.sh
-tests/windows/resource_reads.sh
-
-echo "==> at 144 DPI"
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-tests/windows/high_dpi.sh
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-
-echo "==> on a screen too small for the design position"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-stop_xsession
-start_xsession 800x560x24
-tests/windows/small_screen.sh
-
-echo "==> on a screen that shrinks and grows back"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-stop_xsession
-SAYAC_RESIZABLE_SCREEN=1 start_xsession 1280x1024x24
-tests/windows/screen_change.sh
+run_under_wine
 echo "==> clang-tidy over the Windows backend"
 finish_beside tidy
 echo "==> Windows program: all checks passed"

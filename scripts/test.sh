@@ -22,6 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
+. scripts/lib/beside.sh
 started=$SECONDS
 
 # What the run leaves behind is looked for in these two, among the paths that were not there
@@ -42,7 +43,7 @@ listing() {
 run_tmp=$(mktemp -d -t sayac-test.XXXXXX)
 before=$(mktemp -t sayac-test-before.XXXXXX)
 listing >"$before"
-trap 'rm -rf "$run_tmp" "$before"' EXIT
+trap 'stop_beside; rm -rf "$run_tmp" "$before"' EXIT
 # Every stage's temporary files, Wine's and lintian's included, go to the run's own folder.
 export TMPDIR="$run_tmp"
 
@@ -56,8 +57,21 @@ if [ "$root_way" = sudo ] && ! sudo -v 2>/dev/null; then root_way=none; fi
 tests/scripts/install_plan_test.sh
 scripts/check-icon.sh
 scripts/check-format.sh
-scripts/test-linux.sh
-scripts/test-windows.sh
+# The stages that need only the processor (the sanitized build, clang-tidy, the reproducibility
+# check's builds in another checkout) run one after the other beside the end-to-end suites, which
+# mostly wait (scripts/lib/beside.sh); they read what the two builds made.
+scripts/test-linux.sh build
+scripts/test-windows.sh build
+start_beside processor-only bash -c 'set -e
+    scripts/test-linux.sh asan-build
+    scripts/check-tidy.sh linux
+    scripts/check-tidy.sh windows
+    scripts/check-reproducible.sh'
+scripts/test-linux.sh e2e
+scripts/test-windows.sh run
+echo "==> the sanitized build, clang-tidy and the reproducibility check, beside the suites"
+finish_beside processor-only
+scripts/test-linux.sh asan-tests
 scripts/package.sh windows
 tests/package/windows_zip.sh build/windows/SaYaCoMaNYa_*-win32.zip build/windows
 skipped=""
@@ -67,7 +81,6 @@ if [ "$root_way" = none ]; then
 else
     tests/package/fresh_root.sh build/linux/sayacomanya_*.deb
 fi
-scripts/check-reproducible.sh
 
 echo "==> nothing left outside the checkout"
 leftovers=0
