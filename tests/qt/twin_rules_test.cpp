@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,80 @@ TEST(TwinRules, ANeighboursEventsCostARaiseOnlyWhenAFrameIsAboveTheTwin)
             }
         }
         EXPECT_EQ(raises, c.raises) << c.what;
+    }
+}
+
+// ---- Which events reach the keeper
+
+// One event of the root's substructure: a ConfigureNotify, or a map of that window.
+struct Reported {
+    std::optional<Configured> configured;
+    Window mapped = 0;
+};
+
+void follow(Stacking& stacking, const Reported& event)
+{
+    if (event.configured)
+        stacking.restacked(event.configured->window, event.configured->above, event.configured->unmanaged);
+    else
+        stacking.mapped(event.mapped, true);
+}
+
+TEST(TwinRules, OnlyARepeatedStepOfAWindowThatRestacksNothingIsSieved)
+{
+    const Reported neighbourStep{Configured{neighbour, third, false}};
+    const Reported frameOverTwin{Configured{gameFrame, twinWindow, false}};
+    const Reported twinOverFrame{Configured{twinWindow, gameFrame, true}};
+    struct Case {
+        const char* what;
+        std::vector<Reported> events;
+        Window watched;
+        std::vector<bool> passed;
+    };
+    const auto cases = std::to_array<Case>({
+        {"a neighbour that moves itself again and again",
+         {neighbourStep, neighbourStep, neighbourStep, neighbourStep},
+         gameFrame,
+         {true, false, false, false}},
+        {"the watched frame that moves again and again",
+         {{Configured{gameFrame, third, false}}, {Configured{gameFrame, third, false}}},
+         gameFrame,
+         {true, true}},
+        {"a frame and the twin raised over each other",
+         {frameOverTwin, twinOverFrame, frameOverTwin, twinOverFrame, frameOverTwin},
+         0,
+         {true, true, true, true, true}},
+        {"a frame raised over the twin again while the twin's raise is not told",
+         {frameOverTwin, frameOverTwin},
+         0,
+         {true, false}},
+        {"a map between two steps",
+         {neighbourStep, {std::nullopt, menu}, neighbourStep},
+         gameFrame,
+         {true, true, true}},
+        {"another window's step between",
+         {neighbourStep, {Configured{third, 0, false}}, neighbourStep},
+         gameFrame,
+         {true, true, true}},
+        {"over another sibling", {neighbourStep, {Configured{neighbour, gameFrame, false}}}, gameFrame, {true, true}},
+        {"made unmanaged", {neighbourStep, {Configured{neighbour, third, true}}}, gameFrame, {true, true}},
+    });
+    for (const Case& c : cases) {
+        EventSieve sieve;
+        Stacking all = desk();
+        Stacking sieved = desk();
+        std::vector<bool> passed;
+        for (const Reported& event : c.events) {
+            const bool passes =
+                event.configured ? sieve.passes(*event.configured, c.watched) : (sieve.passOther(), true);
+            passed.push_back(passes);
+            follow(all, event);
+            if (passes)
+                follow(sieved, event);
+        }
+        EXPECT_EQ(passed, c.passed) << c.what;
+        // What the keeper knows is the same as if it had every event.
+        EXPECT_EQ(sieved.lowestFirst(), all.lowestFirst()) << c.what;
     }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "stacking_connection.h"
 
-#include "xcb/xcb_support.h"
-
 #include <xcb/xcb.h>
+
+#include <pthread.h>
+#include <sys/socket.h>
 
 #include <span>
 
@@ -22,15 +23,20 @@ std::unique_ptr<StackingConnection> StackingConnection::open(Listener listener)
 }
 
 StackingConnection::StackingConnection(xcb_connection_t* connection, std::uint32_t root, Listener listener)
-    : connection_(connection),
-      root_(root),
-      listener_(std::move(listener)),
-      readable_(xcb_get_file_descriptor(connection), QSocketNotifier::Read)
+    : connection_(connection), root_(root), listener_(std::move(listener))
 {
-    QObject::connect(&readable_, &QSocketNotifier::activated, [this] { deliver(); });
+    QObject::connect(
+        &notices_, &StackingNotices::received, &notices_, [this] { handOver(); }, Qt::QueuedConnection);
+    reader_ = std::thread([this] { read(); });
 }
 
-StackingConnection::~StackingConnection() { xcb_disconnect(connection_); }
+// The reader waits inside xcb for the next event; a connection shut down wakes it with an error.
+StackingConnection::~StackingConnection()
+{
+    shutdown(xcb_get_file_descriptor(connection_), SHUT_RDWR);
+    reader_.join();
+    xcb_disconnect(connection_);
+}
 
 void StackingConnection::follow(bool followed)
 {
@@ -73,16 +79,49 @@ void StackingConnection::raise(std::uint32_t window)
     xcb_flush(connection_);
 }
 
-// Errors come as events too: a raise of a window gone, which says nothing worth hearing.
-void StackingConnection::deliver()
+// Everything that has come is read in one go and handed on at most once. Errors come as events
+// too: a raise of a window gone, which says nothing worth hearing.
+void StackingConnection::read()
 {
-    while (const XcbOwned<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-        const int type = event->response_type & ~0x80;
-        if (type != 0)
-            listener_(type, event.get());
+    pthread_setname_np(pthread_self(), "stacking");
+    twin::EventSieve sieve;
+    std::vector<XcbOwned<void>> passed;
+    for (XcbOwned<xcb_generic_event_t> event{xcb_wait_for_event(connection_)}; event;
+         event.reset(xcb_wait_for_event(connection_))) {
+        for (; event; event.reset(xcb_poll_for_queued_event(connection_))) {
+            const int type = event->response_type & ~0x80;
+            if (type == 0)
+                continue;
+            if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+                if (!sieve.passes({configure->window, configure->above_sibling, configure->override_redirect != 0},
+                                  watched_.load(std::memory_order_relaxed)))
+                    continue;
+            } else {
+                sieve.passOther();
+            }
+            passed.push_back(std::move(event));
+        }
+        if (passed.empty())
+            continue;
+        const std::scoped_lock lock(mutex_);
+        const bool waiting = !kept_.empty();
+        std::move(passed.begin(), passed.end(), std::back_inserter(kept_));
+        passed.clear();
+        if (!waiting)
+            emit notices_.received();
     }
-    if (xcb_connection_has_error(connection_) != 0)
-        readable_.setEnabled(false);
+}
+
+void StackingConnection::handOver()
+{
+    std::vector<XcbOwned<void>> events;
+    {
+        const std::scoped_lock lock(mutex_);
+        events.swap(kept_);
+    }
+    for (const XcbOwned<void>& event : events)
+        listener_(static_cast<const xcb_generic_event_t*>(event.get())->response_type & ~0x80, event.get());
 }
 
 }  // namespace sayac::qt

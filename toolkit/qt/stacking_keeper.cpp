@@ -106,7 +106,7 @@ void StackingKeeper::check()
     if (active.id != active_.id) {
         raises_.startAfresh();
         const bool another = active.id != 0 && !active.ours && active.id != desktop_->root();
-        activeFrame_ = another ? desktop_->topLevelOf(active.id) : 0;
+        watchFrame(another ? desktop_->topLevelOf(active.id) : 0);
         activeFrameGeometry_.reset();
     }
     // The state of the active window is read only after its changes are selected, so none is
@@ -129,8 +129,11 @@ void StackingKeeper::check()
 
 void StackingKeeper::select(const twin::Watching& watching)
 {
-    if (watching.stacking && !stackingConnection_)
+    if (watching.stacking && !stackingConnection_) {
         stackingConnection_ = StackingConnection::open([this](int type, const void* event) { followed(type, event); });
+        if (stackingConnection_)
+            stackingConnection_->watchPlaceOf(activeFrame_);
+    }
     for (const twin::SelectionChange& change : twin::selectionChanges(watching_, watching, desktop_->root())) {
         if (change.window == desktop_->root() && ((change.add | change.remove) & twin::substructureNotify) != 0 &&
             stackingConnection_)
@@ -188,7 +191,6 @@ void StackingKeeper::showOverlay()
     StackingConnection::Children children = stackingConnection_->rootChildren();
     stacking_.emplace(std::move(children.lowestFirst));
     listedAt_ = children.sequence;
-    stackingConnection_->deliver();
     pendingRaise_.start();
 }
 
@@ -285,7 +287,15 @@ void StackingKeeper::followed(int type, const void* event)
 void StackingKeeper::forgetActive()
 {
     active_.id = 0;
-    activeFrame_ = 0;
+    watchFrame(0);
+}
+
+// Its moves are told even when they restack nothing: they may take the game off the window's place.
+void StackingKeeper::watchFrame(std::uint32_t frame)
+{
+    activeFrame_ = frame;
+    if (stackingConnection_)
+        stackingConnection_->watchPlaceOf(frame);
 }
 
 void StackingKeeper::answerStacking()

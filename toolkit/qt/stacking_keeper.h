@@ -58,6 +58,7 @@ private:
     void showManaged();
     void followed(int type, const void* event);
     void forgetActive();
+    void watchFrame(std::uint32_t frame);
     void answerStacking();
     void placed();
     static bool isOurs(std::uint32_t window);

@@ -139,6 +139,13 @@ std::vector<Sibling> Stacking::mappedAbove(Window window) const
     return above;
 }
 
+bool EventSieve::passes(const Configured& configured, Window watched)
+{
+    const bool repeated = last_ == configured && configured.window != watched;
+    last_ = configured;
+    return !repeated;
+}
+
 bool RaiseRule::raiseOver(const std::vector<Sibling>& above, Window activeFrame, Time now)
 {
     std::vector<Window> answered;

@@ -108,6 +108,32 @@ private:
     std::vector<Sibling> siblings_;
 };
 
+// ---- Which of the root's events can tell the keeper anything
+
+// A ConfigureNotify as the root's substructure reports it: the window now directly above that
+// sibling (0: at the bottom).
+struct Configured {
+    Window window = 0;
+    Window above = 0;
+    bool unmanaged = false;
+    friend bool operator==(const Configured&, const Configured&) = default;
+};
+
+// Another program's window that moves or resizes itself again and again reports each step with
+// the same sibling below it; when nothing else of the root's children was reported between two
+// such steps, the second changed neither the stacking nor what is mapped, and only the watched
+// window's (the active window's frame's) place matters. Every other event passes.
+class EventSieve {
+public:
+    // Whether this ConfigureNotify can change what the keeper knows.
+    bool passes(const Configured& configured, Window watched);
+    // Any other event of the root's substructure.
+    void passOther() { last_.reset(); }
+
+private:
+    std::optional<Configured> last_;
+};
+
 // ---- Whether to raise the twin over what is above it
 
 // A window that goes above the twin more than this often in a second is left above, the way
