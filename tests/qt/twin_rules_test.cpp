@@ -118,7 +118,7 @@ TEST(TwinRules, TheActiveWindowIsFollowedForGood)
             EXPECT_TRUE(server.on(root) & propertyChange) << c.what << ": after " << steps;
             EXPECT_EQ(bool(server.on(root) & substructureNotify), next.stacking) << c.what << ": after " << steps;
             if (next.stateOf != 0) {
-                EXPECT_TRUE(server.on(next.stateOf) & propertyChange) << c.what << ": after " << steps;
+                EXPECT_EQ(server.on(next.stateOf), propertyChange | structureNotify) << c.what << ": after " << steps;
             }
             for (const Window other : {game, otherGame, third, ours}) {
                 if (other != next.stateOf) {
@@ -135,8 +135,31 @@ TEST(TwinRules, SelectionsChangeOnlyWhereTheyDiffer)
     EXPECT_EQ(selectionChanges(std::nullopt, {}, root), (std::vector<SelectionChange>{{root, propertyChange, 0}}));
     EXPECT_TRUE(selectionChanges(Watching{game, true}, Watching{game, true}, root).empty());
     EXPECT_EQ(selectionChanges(Watching{game, true}, Watching{third, false}, root),
-              (std::vector<SelectionChange>{
-                  {root, 0, substructureNotify}, {game, 0, propertyChange}, {third, propertyChange, 0}}));
+              (std::vector<SelectionChange>{{root, 0, substructureNotify},
+                                            {game, 0, propertyChange | structureNotify},
+                                            {third, propertyChange | structureNotify, 0}}));
+}
+
+// What each window has selected for each form: the active window's structure goes with its state,
+// so that a resize the window manager makes after it sets the fullscreen state (the frame first,
+// the window inside a moment later) is seen however the reading of the place falls between them.
+TEST(TwinRules, TheActiveWindowsGeometryIsFollowedWithItsState)
+{
+    struct Case {
+        const char* what;
+        Watching watching;
+        std::map<Window, std::uint32_t> masks;
+    };
+    const auto cases = std::to_array<Case>({
+        {"nothing active", {}, {{root, propertyChange}}},
+        {"a windowed program", {third, false}, {{root, propertyChange}, {third, propertyChange | structureNotify}}},
+        {"a fullscreen game, managed or the twin",
+         {game, true},
+         {{root, propertyChange | substructureNotify}, {game, propertyChange | structureNotify}}},
+        {"the twin over ours or the root", {0, true}, {{root, propertyChange | substructureNotify}}},
+    });
+    for (const Case& c : cases)
+        EXPECT_EQ(selectionsOf(c.watching, root), c.masks) << c.what;
 }
 
 // ---- The stacking, from the events

@@ -330,6 +330,12 @@ bool StackingKeeper::nativeEventFilter(const QByteArray& eventType, void* messag
             desktop_->declineAttention(property->window);
         return false;
     }
+    // The active window's own geometry: where it shows once the window manager has resized it.
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        if (watching_ && watching_->stateOf != 0 && configure->window == watching_->stateOf)
+            pendingCheck_.start();
+    }
     return false;
 }
 

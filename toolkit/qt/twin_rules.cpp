@@ -31,7 +31,7 @@ std::map<Window, std::uint32_t> selectionsOf(const Watching& watching, Window ro
 {
     std::map<Window, std::uint32_t> masks{{root, propertyChange | (watching.stacking ? substructureNotify : 0U)}};
     if (watching.stateOf != 0)
-        masks[watching.stateOf] |= propertyChange;
+        masks[watching.stateOf] |= propertyChange | structureNotify;
     return masks;
 }
 

@@ -21,6 +21,7 @@ namespace sayac::qt::twin {
 using Window = std::uint32_t;
 
 // The X protocol's event mask bits this program selects.
+inline constexpr std::uint32_t structureNotify = 1U << 17;
 inline constexpr std::uint32_t substructureNotify = 1U << 19;
 inline constexpr std::uint32_t propertyChange = 1U << 22;
 
@@ -43,8 +44,8 @@ Form formFor(const ActiveWindow& active, ScreenRect ours);
 // ---- The selections
 
 struct Watching {
-    // The window whose _NET_WM_STATE is followed: the active window when it is another program's
-    // own (not the root, not ours).
+    // The window whose _NET_WM_STATE and geometry are followed: the active window when it is another
+    // program's own (not the root, not ours).
     Window stateOf = 0;
     // The root's substructure: while the twin shows or a fullscreen window may come over the
     // window's place; otherwise the program sleeps while windows move about.
@@ -55,7 +56,10 @@ struct Watching {
 Watching watchingFor(const ActiveWindow& active, Window root, Form form);
 
 // The masks of this program's own on each window. The root always has property changes: they
-// carry _NET_ACTIVE_WINDOW, and Qt's own selection on the same connection is among them.
+// carry _NET_ACTIVE_WINDOW, and Qt's own selection on the same connection is among them. The
+// active window's own structure goes with its state, selected before either is read: window
+// managers set the fullscreen state before they resize the window, and its ConfigureNotify tells
+// of a resize that came while its place was being read, before the stacking was followed.
 std::map<Window, std::uint32_t> selectionsOf(const Watching& watching, Window root);
 
 struct SelectionChange {
