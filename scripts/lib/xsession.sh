@@ -3,7 +3,7 @@
 # Sourced by the end-to-end scripts: a private X display with a window manager, openbox unless
 # told otherwise. The caller ends it (stop_xsession) from its own trap; this file sets none.
 #   start_xsession [WIDTHxHEIGHTxDEPTH [WM]]  starts both, exports DISPLAY; WM is openbox,
-#                                            fluxbox, icewm, metacity, marco or xfwm4
+#                                            fluxbox, icewm, metacity, marco, xfwm4 or none
 #   stop_xsession                            ends what start_xsession started
 # The window managers keep their configuration and logs in $HOME (openbox its log in
 # ~/.cache/openbox): the caller gives them a temporary HOME and TMPDIR before it starts one.
@@ -43,6 +43,7 @@ start_xsession() {
     export DISPLAY
     rm -f "$number"
     sayac_start_wm "${2:-openbox}" || return 1
+    [ "${2:-openbox}" != none ] || return 0
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.1
@@ -105,6 +106,7 @@ sayac_start_wm() {
             rm -f "$address"
             DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
             ;;
+        none) return 0 ;;
         *) echo "start_xsession: no such window manager here: $1" >&2; return 1 ;;
     esac
     sayac_wm_pid=$!

@@ -6,8 +6,10 @@
 # the game (as an override-redirect twin while the game is fullscreen and active, the managed
 # window otherwise), never takes the keyboard, moves by its background there and by its title bar
 # otherwise, and closes from its menu; it follows the active window after the root and none were
-# named, and leaves above it an unmanaged window that raises itself over every window.
-#   tests/qt/fullscreen_e2e.sh BUILD_DIR [WM...]    WM: openbox fluxbox icewm (the default),
+# named, and leaves above it an unmanaged window that raises itself over every window. Without a
+# window manager (none), a stand-in plays the window manager's part in a fullscreen toggle in
+# marco's order, with a pause before the game's own window is resized: the twin shows once it is.
+#   tests/qt/fullscreen_e2e.sh BUILD_DIR [WM...]    WM: openbox fluxbox icewm none (the default),
 #                                                  metacity, marco, xfwm4
 # Prints each window manager's checks, then a table of them all. With SAYAC_SCREENSHOTS=DIR it
 # keeps linux-over-fullscreen.png there, from the first window manager; with SAYAC_KEEP=1 it
@@ -21,7 +23,8 @@ program="$build/app/qt/sayacomanya"
 game_tool="$build/tests/qt/stand_in_game"
 root_active="$build/tests/qt/root_active"
 rival_tool="$build/tests/qt/stacking_rival"
-[ "$#" -gt 0 ] || set -- openbox fluxbox icewm
+two_step_tool="$build/tests/qt/two_step_fullscreen"
+[ "$#" -gt 0 ] || set -- openbox fluxbox icewm none
 
 . scripts/lib/xsession.sh
 . scripts/lib/checks.sh
@@ -271,6 +274,47 @@ demands_no_attention() {
     done
 }
 
+# ---- without a window manager: two_step_fullscreen's game, the active window from the start, is
+# made fullscreen and windowed again in the window manager's steps: its state and its frame, then
+# after a pause its own window. Looked at between the steps it is fullscreen but small, in a
+# corner away from the window.
+run_two_step() {
+    echo "==> none: a fullscreen toggle whose last step, the game's own window, comes a moment later"
+    "$two_step_tool" >"$dir/game.log" 2>&1 &
+    game_pid=$!
+    pids+=("$game_pid")
+    game=""
+    for _ in $(seq 100); do
+        game=$(awk '/^ready / {print $2}' "$dir/game.log")
+        [ -n "$game" ] && break
+        sleep 0.05
+    done
+    form=managed
+    start_program
+    verify "managed beside the windowed game" is_form managed
+    local at
+    at=$(origin "$(wid)")
+    verify "away from the game's frame at the top left" test "${at%,*}" -gt "$((1280 / 4 + 26))"
+    for round in 1 2; do
+        steps_done fullscreen "$round" -USR2
+        form=overlay
+        verify "the twin once the game's own window is fullscreen ($round)" is_form overlay
+        verify "on screen over the game ($round)" on_screen "two-step-$round"
+        steps_done windowed "$round" -USR1
+        form=managed
+        verify "managed once the game is windowed again ($round)" is_form managed
+    done
+}
+# steps_done WORD N SIGNAL: two_step_fullscreen takes its steps; returns once it has said WORD N
+# times (after its last step).
+steps_done() {
+    kill "$3" "$game_pid"
+    for _ in $(seq 60); do
+        [ "$(grep -cx "$1" "$dir/game.log")" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+}
+
 # ---- one window manager's run, in a subshell of its own: run_wm WM FIRST_WM. $dir holds its
 # files, $results its table rows (form|check|ok or FAIL).
 run_wm() {
@@ -282,6 +326,11 @@ run_wm() {
     pids=()
     trap 'end_processes "${pids[@]}"; stop_xsession' EXIT
     start_xsession 1280x800x24 "$wm" || exit 1
+    if [ "$wm" = none ]; then
+        run_two_step
+        finish_checks "fullscreen $wm"
+        return
+    fi
 
     echo "==> $wm: the program first, then the game"
     form=managed
