@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -79,8 +80,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sayacomanya"));
-    QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
-                                                    ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
 
     if (wayland) {
         wayland->startDispatching();
@@ -133,6 +132,15 @@ int main(int argc, char* argv[])
         }
     }
 
+    // The window manager shows the icon, the first frame does not need it: read once the loop
+    // runs, Qt's image plugins are looked over after the window is on screen.
+    QTimer iconLater;
+    iconLater.setSingleShot(true);
+    QObject::connect(&iconLater, &QTimer::timeout, [] {
+        QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
+                                                        ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
+    });
     window.show();
+    iconLater.start(0);
     return QApplication::exec();
 }
