@@ -40,10 +40,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KAOS, DEPREM and DIRENC count down once a 
 beep on their last ten counts and start over by themselves. While KAOS and
 DEPREM run together, the window background shows how their cycles line up.")
 # The libraries come from the binary's own links. The sound theme and the stand-in font are
-# read at run time, so they are named here; so are the sound server's client libraries and the
-# decoder, which the program opens at its first beep and does without (the X bell) when missing.
+# read at run time, so they are named here; so is xcb's XInput library, which the hotkeys open
+# when they are first taken, and so are the sound server's client libraries and the decoder,
+# which the program opens at its first beep and does without (the X bell) when missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "sound-theme-freedesktop, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "sound-theme-freedesktop, fonts-comic-neue, libxcb-xinput0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0, libpulse-mainloop-glib0, libsndfile1")
 
 include(CPack)

@@ -6,25 +6,34 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <string_view>
+#include <utility>
+
 namespace sayac::qt {
 
 std::unique_ptr<RawKeys> RawKeys::select(xcb_connection_t* connection, std::uint32_t root)
 {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
+    std::unique_ptr<const XInputLibrary> input = XInputLibrary::open();
+    if (!input)
+        return nullptr;
+    constexpr std::string_view name = "XInputExtension";
+    const XcbOwned<xcb_query_extension_reply_t> extension(
+        xcb_query_extension_reply(connection, xcb_query_extension(connection, name.size(), name.data()), nullptr));
     if (!extension || !extension->present)
         return nullptr;
     // Qt has announced its version on this connection already; asking for the newest xcb knows
     // is never less than that, which the server would refuse, and the answer is the version in
     // force.
-    const XcbOwned<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-        connection, xcb_input_xi_query_version(connection, XCB_INPUT_MAJOR_VERSION, XCB_INPUT_MINOR_VERSION), nullptr));
+    const XcbOwned<xcb_input_xi_query_version_reply_t> version(input->queryVersionReply(
+        connection, input->queryVersion(connection, XCB_INPUT_MAJOR_VERSION, XCB_INPUT_MINOR_VERSION), nullptr));
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return nullptr;
-    return std::make_unique<RawKeys>(connection, root, extension->major_opcode);
+    return std::make_unique<RawKeys>(std::move(input), connection, root, extension->major_opcode);
 }
 
-RawKeys::RawKeys(xcb_connection_t* connection, std::uint32_t root, std::uint8_t opcode)
-    : connection_(connection), root_(root), opcode_(opcode)
+RawKeys::RawKeys(std::unique_ptr<const XInputLibrary> input, xcb_connection_t* connection, std::uint32_t root,
+                 std::uint8_t opcode)
+    : input_(std::move(input)), connection_(connection), root_(root), opcode_(opcode)
 {
     selectMask(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE);
 }
@@ -41,7 +50,7 @@ void RawKeys::selectMask(std::uint32_t mask)
         xcb_input_event_mask_t head;
         std::uint32_t bits;
     } const masks{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
-    xcb_input_xi_select_events(connection_, root_, 1, &masks.head);
+    input_->selectEvents(connection_, root_, 1, &masks.head);
 }
 
 std::optional<RawKeys::Event> RawKeys::read(const void* event) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "modifier_keys.h"
+#include "xinput_library.h"
 
 #include <array>
 #include <cstdint>
@@ -25,10 +26,11 @@ public:
         std::uint32_t time = 0;
     };
 
-    // Nullptr where the server has no XInput 2.1.
+    // Nullptr where the server has no XInput 2.1, or xcb's XInput library is missing.
     static std::unique_ptr<RawKeys> select(xcb_connection_t* connection, std::uint32_t root);
 
-    RawKeys(xcb_connection_t* connection, std::uint32_t root, std::uint8_t opcode);
+    RawKeys(std::unique_ptr<const XInputLibrary> input, xcb_connection_t* connection, std::uint32_t root,
+            std::uint8_t opcode);
     RawKeys(const RawKeys&) = delete;
     RawKeys& operator=(const RawKeys&) = delete;
     ~RawKeys();
@@ -44,6 +46,7 @@ public:
 private:
     void selectMask(std::uint32_t mask);
 
+    std::unique_ptr<const XInputLibrary> input_;
     xcb_connection_t* connection_;
     std::uint32_t root_;
     std::uint8_t opcode_;
