@@ -8,6 +8,7 @@
 #include "toolkit/runtime_error.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/win32/command_line.h"
+#include "toolkit/win32/font_quality.h"
 #include "toolkit/win32/held_hotkeys.h"
 #include "toolkit/win32/hotkey.h"
 #include "toolkit/win32/performance_clock.h"
@@ -242,8 +243,10 @@ void textChangesWaitForTheNextRepaint()
     shown.visible = true;
     sayac::LabelDesign hidden = designLabel(design::deprem.countLabel);
     hidden.text = "5";
-    const auto shownLabel = sayac::win32::Win32Label::create(parent.get(), 1, shown, DpiScale::standardDpi);
-    const auto hiddenLabel = sayac::win32::Win32Label::create(parent.get(), 2, hidden, DpiScale::standardDpi);
+    const auto shownLabel =
+        sayac::win32::Win32Label::create(parent.get(), 1, shown, DpiScale::standardDpi, ANTIALIASED_QUALITY);
+    const auto hiddenLabel =
+        sayac::win32::Win32Label::create(parent.get(), 2, hidden, DpiScale::standardDpi, ANTIALIASED_QUALITY);
     expect(shownLabel && hiddenLabel, "two labels");
     if (!shownLabel || !hiddenLabel)
         return;
@@ -602,6 +605,84 @@ void aBackgroundChangeDrawsLabelsAsTheirOwnRepaints()
     expect(printed == labelPixels(), "the title drawn with the background is the title's own repaint");
 }
 
+void fontQualityFollowsTheSmoothingSetting()
+{
+    using sayac::win32::FontSmoothing;
+    struct Case {
+        const char* what;
+        std::optional<FontSmoothing> smoothing;
+        BYTE quality;
+    };
+    const Case cases[] = {
+        {"a setting the system would not tell", std::nullopt, DEFAULT_QUALITY},
+        {"off", FontSmoothing{false, FE_FONTSMOOTHINGSTANDARD}, NONANTIALIASED_QUALITY},
+        {"off, whatever the kind", FontSmoothing{false, FE_FONTSMOOTHINGCLEARTYPE}, NONANTIALIASED_QUALITY},
+        {"standard", FontSmoothing{true, FE_FONTSMOOTHINGSTANDARD}, ANTIALIASED_QUALITY},
+        {"ClearType", FontSmoothing{true, FE_FONTSMOOTHINGCLEARTYPE}, CLEARTYPE_QUALITY},
+        {"on, of no kind", FontSmoothing{true, 0}, ANTIALIASED_QUALITY},
+        {"on, of a kind the system does not name", FontSmoothing{true, 3}, ANTIALIASED_QUALITY},
+    };
+    for (const Case& c : cases)
+        expect(sayac::win32::fontQuality(c.smoothing) == c.quality,
+               std::string("font smoothing ") + c.what + " gives quality " + std::to_string(c.quality));
+}
+
+// The labels' fonts take the quality of the system's setting, at start and when a settings
+// change brings another.
+void labelsFollowTheSmoothingSetting()
+{
+    const std::optional<sayac::win32::FontSmoothing> original = sayac::win32::systemFontSmoothing();
+    expect(original.has_value(), "the system tells its font smoothing");
+    if (!original)
+        return;
+    const auto setSmoothing = [](bool on, UINT type) {
+        ::SystemParametersInfoW(SPI_SETFONTSMOOTHING, on ? TRUE : FALSE, nullptr, 0);
+        ::SystemParametersInfoW(SPI_SETFONTSMOOTHINGTYPE, 0, reinterpret_cast<PVOID>(static_cast<UINT_PTR>(type)), 0);
+    };
+    setSmoothing(true, FE_FONTSMOOTHINGSTANDARD);
+
+    const sayac::WindowDesign formDesign = designWindow("SmoothingForm");
+    sayac::SteadyClock clock;
+    sayac::win32::Win32Window window(::GetModuleHandleW(nullptr), formDesign, "SayacBackendTest", clock);
+    sayac::LabelDesign count = designLabel(design::kaos.countLabel);
+    count.visible = true;
+    auto* label = static_cast<sayac::win32::Win32Label*>(window.addLabel(count));
+    expect(label != nullptr, "a window with a label");
+    if (!label)
+        return;
+    const HWND form = reinterpret_cast<HWND>(*window.handle());
+    window.show(SW_SHOWNA);
+    ::UpdateWindow(form);
+
+    struct Step {
+        const char* what;
+        bool on;
+        UINT type;
+        WPARAM announced;
+        BYTE quality;
+    };
+    const Step steps[] = {
+        {"at start", true, FE_FONTSMOOTHINGSTANDARD, 0, ANTIALIASED_QUALITY},
+        {"smoothing turned off", false, FE_FONTSMOOTHINGSTANDARD, SPI_SETFONTSMOOTHING, NONANTIALIASED_QUALITY},
+        {"ClearType turned on", true, FE_FONTSMOOTHINGCLEARTYPE, SPI_SETFONTSMOOTHINGTYPE, CLEARTYPE_QUALITY},
+        {"standard, announced as some change", true, FE_FONTSMOOTHINGSTANDARD, 0, ANTIALIASED_QUALITY},
+    };
+    for (const Step& step : steps) {
+        if (&step != steps) {
+            setSmoothing(step.on, step.type);
+            ::SendMessageW(form, WM_SETTINGCHANGE, step.announced, 0);
+        }
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(label->hwnd(), WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        expect(font && ::GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont,
+               std::string(step.what) + ": the label has a font");
+        expect(logFont.lfQuality == step.quality, std::string(step.what) + ": the font's quality is " +
+                                                      std::to_string(step.quality) + ", not " +
+                                                      std::to_string(logFont.lfQuality));
+    }
+    setSmoothing(original->on, original->type);
+}
+
 // The tick clock reads the performance counter: it never goes back, and it runs at the rate of
 // the system's own waits (a unit wrong by a thousand would be far outside these bounds).
 void thePerformanceClockRunsForward()
@@ -764,6 +845,8 @@ int main()
     aClickIsAPressAndAReleaseOverTheLabel();
     aBackgroundChangeRepaintsInOneGo();
     aBackgroundChangeDrawsLabelsAsTheirOwnRepaints();
+    fontQualityFollowsTheSmoothingSetting();
+    labelsFollowTheSmoothingSetting();
     thePerformanceClockRunsForward();
     theTimerIsSetOnlyWhenItLeavesTheGrid();
     aLateWakeCatchesUpInOneGo();

@@ -227,7 +227,7 @@ void everyTextFitsItsLabel()
             const auto* design = std::get_if<sayac::LabelDesign>(&control);
             if (!design)
                 continue;
-            const auto label = sayac::win32::Win32Label::create(parent.get(), id++, *design, dpi);
+            const auto label = sayac::win32::Win32Label::create(parent.get(), id++, *design, dpi, ANTIALIASED_QUALITY);
             const std::string where = std::string(design->name) + " at " + std::to_string(dpi) + " DPI";
             expect(label != nullptr, std::string("the label ") + where);
             if (!label)

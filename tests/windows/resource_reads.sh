@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# What the Windows program makes Wine read while it counts. Under Wine every DC a window paints
-# with, and every font selected into it, asks Xlib for the desktop's font settings, and Xlib,
-# with no resource database on the display and none in HOME, opens ~/.Xdefaults and
-# ~/.Xdefaults-<host> again each time. Wine's own paint of a count costs four such look-ups (its
-# DC, the control's font, the font put back, the DC handed back): with all three panels
-# running and every digit shown once, the program adds none of its own to them. Run by
+# What the Windows program makes Wine read while it counts. Under Wine every font of the
+# system's default quality selected into a DC asks Xlib for the desktop's font settings, and
+# Xlib, with no resource database on the display and none in HOME, opens ~/.Xdefaults and
+# ~/.Xdefaults-<host> again each time. The labels' fonts name the quality of the system's font
+# smoothing instead; the stock font that Wine's paint of a count selects three times (into the
+# DC it hands out, back after the control's text, into the DC handed back) still asks: with all
+# three panels running and every digit shown once, the program adds nothing to those. Run by
 # scripts/test-windows.sh with DISPLAY, WINEPREFIX, a HOME without those files and the SAYAC_*
 # paths set.
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
@@ -45,8 +46,8 @@ timeout -s INT "$seconds" strace -f -e trace=openat -o "$work/opens" -p "$exe_pi
 opens=$(grep -c '/\.Xdefaults' "$work/opens" || true)
 # Three count changes a second, and one more of each at either end of the stretch.
 changes=$((3 * seconds + 3))
-check "at most Wine's own eight opens of the resource files per count's repaint ($opens in $seconds s)" \
-    test "$opens" -le $((8 * changes))
+check "at most the stock font's six opens of the resource files per count's repaint ($opens in $seconds s)" \
+    test "$opens" -le $((6 * changes))
 shown=$(wine "$SAYAC_PROBE" window | tr -d '\r' | awk -F, '$1 == "label=1" {print $6}' | paste -sd ' ')
 check "and all three panels were counting (shown: $shown)" \
     test -z "$(grep -wE 'KAOS|DEPREM|DİRENÇ' <<<"$shown" || true)"

@@ -9,18 +9,20 @@
 
 namespace sayac::win32 {
 
-Win32Label::Win32Label(const LabelDesign& design, UniqueBrush ownBrush)
+Win32Label::Win32Label(const LabelDesign& design, BYTE fontQuality, UniqueBrush ownBrush)
     : name_(design.name),
       bounds_(design.bounds),
       font_(design.font),
       choice_(chooseFont(design.font)),
+      fontQuality_(fontQuality),
       textColour_(design.textColour),
       background_(design.background),
       ownBrush_(std::move(ownBrush))
 {
 }
 
-std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelDesign& design, int dpi)
+std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelDesign& design, int dpi,
+                                               BYTE fontQuality)
 {
     UniqueBrush brush;
     if (design.background) {
@@ -28,7 +30,7 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
         if (!brush)
             return nullptr;
     }
-    std::unique_ptr<Win32Label> label(new Win32Label(design, std::move(brush)));
+    std::unique_ptr<Win32Label> label(new Win32Label(design, fontQuality, std::move(brush)));
 
     const std::wstring text = toUtf16(design.text);
     // Centred on one line, as the Linux program draws them; a text too wide is clipped, not wrapped.
@@ -53,26 +55,26 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
 
 namespace {
 
-UniqueFont createFont(const FontDesign& design, const FontFace& face, const DpiScale& scale)
+UniqueFont createFont(const FontDesign& design, const FontFace& face, const DpiScale& scale, BYTE quality)
 {
     return UniqueFont(::CreateFontW(scale.fontHeight(design.points), 0, 0, 0, design.weight, FALSE, FALSE, FALSE,
-                                    static_cast<DWORD>(face.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.family.c_str()));
+                                    static_cast<DWORD>(face.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                                    DEFAULT_PITCH | FF_DONTCARE, face.family.c_str()));
 }
 
 }  // namespace
 
-void Win32Label::applyDpi(int dpi)
+bool Win32Label::makeFonts()
 {
-    const DpiScale scale(dpi);
-    UniqueFont font = createFont(font_, choice_.face, scale);
+    const DpiScale scale(dpi_);
+    UniqueFont font = createFont(font_, choice_.face, scale, fontQuality_);
     if (!font)
-        return;
+        return false;
     UniqueFont fallback;
     if (choice_.fallback) {
-        fallback = createFont(font_, *choice_.fallback, scale);
+        fallback = createFont(font_, *choice_.fallback, scale, fontQuality_);
         if (!fallback)
-            return;
+            return false;
     }
     // The control keeps using the old font until told of the new one, so it goes only after.
     ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -81,8 +83,23 @@ void Win32Label::applyDpi(int dpi)
     faceGlyphs_.reset();
     if (fallbackHandle_)
         faceGlyphs_.emplace(fontHandle_.get());
-    const PixelRect rect = scale.pixels(bounds_);
+    return true;
+}
+
+void Win32Label::applyDpi(int dpi)
+{
+    dpi_ = dpi;
+    if (!makeFonts())
+        return;
+    const PixelRect rect = DpiScale(dpi).pixels(bounds_);
     ::MoveWindow(hwnd(), rect.left, rect.top, rect.width(), rect.height(), TRUE);
+}
+
+void Win32Label::applyFontQuality(BYTE quality)
+{
+    fontQuality_ = quality;
+    if (makeFonts())
+        ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 LRESULT CALLBACK Win32Label::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)

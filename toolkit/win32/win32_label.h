@@ -9,7 +9,8 @@
 // label too and the release is over it, as a button's click. The parent picks its colours in
 // WM_CTLCOLORSTATIC through colours(). Where the design's face is missing the label draws the
 // stand-in (font_family.h), and paints a text with letters the stand-in lacks itself
-// (fallback_text.h).
+// (fallback_text.h). Its fonts ask for the quality of the system's font smoothing
+// (font_quality.h).
 
 #include "fallback_text.h"
 #include "font_family.h"
@@ -25,7 +26,8 @@ namespace sayac::win32 {
 class Win32Label final : public Label {
 public:
     // nullptr when the control cannot be made.
-    static std::unique_ptr<Win32Label> create(HWND parent, int id, const LabelDesign& design, int dpi);
+    static std::unique_ptr<Win32Label> create(HWND parent, int id, const LabelDesign& design, int dpi,
+                                              BYTE fontQuality);
 
     std::string_view name() const override { return name_; }
     std::optional<std::string> text() const override;
@@ -42,9 +44,13 @@ public:
     HBRUSH colours(HDC dc, Colour windowColour, HBRUSH windowBrush) const;
     // Places the control and makes its font for a new DPI.
     void applyDpi(int dpi);
+    // Makes its font again in another quality and repaints it.
+    void applyFontQuality(BYTE quality);
 
 private:
-    Win32Label(const LabelDesign& design, UniqueBrush ownBrush);
+    Win32Label(const LabelDesign& design, BYTE fontQuality, UniqueBrush ownBrush);
+    // False, keeping the fonts it has, when a font cannot be made.
+    bool makeFonts();
 
     static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,6 +62,8 @@ private:
     TwipRect bounds_;
     FontDesign font_;
     FontChoice choice_;
+    BYTE fontQuality_;
+    int dpi_ = 0;  // the fonts'
     Colour textColour_;
     std::optional<Colour> background_;
     UniqueBrush ownBrush_;

@@ -5,6 +5,7 @@
 #include "close_menu.h"
 #include "colorref.h"
 #include "error_box.h"
+#include "font_quality.h"
 #include "placement.h"
 #include "toolkit/event_dispatch.h"
 #include "toolkit/runtime_error.h"
@@ -53,6 +54,7 @@ Win32Window::Win32Window(HINSTANCE instance, const WindowDesign& design, std::st
       className_(toUtf16(std::string(programName) + "." + std::string(design.name))),
       closeCommand_(toUtf16(design.closeCommand)),
       clock_(clock),
+      fontQuality_(fontQuality(systemFontSmoothing())),
       background_(design.background),
       backgroundBrush_(::CreateSolidBrush(toColorRef(design.background))),
       largeIcon_(loadIcon(instance, SM_CXICON, SM_CYICON)),
@@ -121,7 +123,7 @@ std::optional<NativeHandle> Win32Window::handle() const
 Label* Win32Window::addLabel(const LabelDesign& design)
 {
     const int id = firstLabelId + static_cast<int>(labels_.size());
-    auto label = Win32Label::create(window_.get(), id, design, dpi_);
+    auto label = Win32Label::create(window_.get(), id, design, dpi_, fontQuality_);
     if (!label)
         return nullptr;
     return labels_.emplace_back(std::move(label)).get();
@@ -246,10 +248,7 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED: onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     // The screen's size or the monitors changed, or a taskbar moved: the title bar stays in reach.
     case WM_DISPLAYCHANGE: keepOnScreen(window_.get()); return 0;
-    case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETWORKAREA)
-            keepOnScreen(window_.get());
-        return ::DefWindowProcW(window_.get(), message, wParam, lParam);
+    case WM_SETTINGCHANGE: onSettingChange(wParam); return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     case WM_CONTEXTMENU: return onContextMenu(wParam, lParam);
     case WM_DESTROY: onDestroy(); return 0;
     default: return ::DefWindowProcW(window_.get(), message, wParam, lParam);
@@ -366,6 +365,21 @@ void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
         label->applyDpi(dpi);
     ::SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The font smoothing setting is asked again whatever the change: its own announcements name it
+// (SPI_SETFONTSMOOTHING, SPI_SETFONTSMOOTHINGTYPE), but a program that writes it may announce
+// no more than that something changed.
+void Win32Window::onSettingChange(WPARAM wParam)
+{
+    if (wParam == SPI_SETWORKAREA)
+        keepOnScreen(window_.get());
+    const BYTE quality = fontQuality(systemFontSmoothing());
+    if (quality == fontQuality_)
+        return;
+    fontQuality_ = quality;
+    for (const auto& label : labels_)
+        label->applyFontQuality(quality);
 }
 
 }  // namespace sayac::win32

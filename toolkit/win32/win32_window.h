@@ -81,6 +81,7 @@ private:
     void onEraseBackground(HDC dc);
     void onTimer(UINT_PTR id);
     void onDpiChanged(int dpi, const RECT& suggested);
+    void onSettingChange(WPARAM wParam);
     LRESULT onContextMenu(WPARAM wParam, LPARAM lParam);
 
     void onDestroy();
@@ -102,6 +103,7 @@ private:
     const Clock& clock_;
     DpiFunctions dpiFunctions_;
     int dpi_ = 96;
+    BYTE fontQuality_;
     Colour background_;
     UniqueBrush backgroundBrush_;
     UniqueIcon largeIcon_;
