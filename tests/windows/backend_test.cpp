@@ -628,7 +628,7 @@ void fontQualityFollowsTheSmoothingSetting()
 }
 
 // The labels' fonts take the quality of the system's setting, at start and when a settings
-// change brings another.
+// change brings another; between paints the label's DC holds its font, not the stock one.
 void labelsFollowTheSmoothingSetting()
 {
     const std::optional<sayac::win32::FontSmoothing> original = sayac::win32::systemFontSmoothing();
@@ -679,6 +679,12 @@ void labelsFollowTheSmoothingSetting()
         expect(logFont.lfQuality == step.quality, std::string(step.what) + ": the font's quality is " +
                                                       std::to_string(step.quality) + ", not " +
                                                       std::to_string(logFont.lfQuality));
+        ::UpdateWindow(label->hwnd());
+        ::InvalidateRect(label->hwnd(), nullptr, TRUE);
+        ::UpdateWindow(label->hwnd());
+        const sayac::win32::WindowDc dc(label->hwnd());
+        expect(::GetCurrentObject(dc.get(), OBJ_FONT) == font,
+               std::string(step.what) + ": after its paints the label's DC holds its font");
     }
     setSmoothing(original->on, original->type);
 }

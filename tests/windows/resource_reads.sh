@@ -4,9 +4,10 @@
 # system's default quality selected into a DC asks Xlib for the desktop's font settings, and
 # Xlib, with no resource database on the display and none in HOME, opens ~/.Xdefaults and
 # ~/.Xdefaults-<host> again each time. The labels' fonts name the quality of the system's font
-# smoothing instead; the stock font that Wine's paint of a count selects three times (into the
-# DC it hands out, back after the control's text, into the DC handed back) still asks: with all
-# three panels running and every digit shown once, the program adds nothing to those. Run by
+# smoothing instead, and each label's DC is its own and keeps its font, so a count's repaint
+# selects no such font: with all three panels running and every digit shown once, the files are
+# not opened at all. (A ClearType setting would still ask for Xft.rgba; a new prefix's smoothing
+# is the standard one.) Run by
 # scripts/test-windows.sh with DISPLAY, WINEPREFIX, a HOME without those files and the SAYAC_*
 # paths set.
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
@@ -44,10 +45,7 @@ done
 sleep 11
 timeout -s INT "$seconds" strace -f -e trace=openat -o "$work/opens" -p "$exe_pid" 2>/dev/null || true
 opens=$(grep -c '/\.Xdefaults' "$work/opens" || true)
-# Three count changes a second, and one more of each at either end of the stretch.
-changes=$((3 * seconds + 3))
-check "at most the stock font's six opens of the resource files per count's repaint ($opens in $seconds s)" \
-    test "$opens" -le $((6 * changes))
+check "no opens of the resource files while the counts repaint ($opens in $seconds s)" test "$opens" -eq 0
 shown=$(wine "$SAYAC_PROBE" window | tr -d '\r' | awk -F, '$1 == "label=1" {print $6}' | paste -sd ' ')
 check "and all three panels were counting (shown: $shown)" \
     test -z "$(grep -wE 'KAOS|DEPREM|DİRENÇ' <<<"$shown" || true)"

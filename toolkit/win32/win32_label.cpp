@@ -21,9 +21,31 @@ Win32Label::Win32Label(const LabelDesign& design, BYTE fontQuality, UniqueBrush 
 {
 }
 
+namespace {
+
+constexpr const wchar_t* labelClass = L"SayacLabel";
+
+// The STATIC class under a name of its own, with a DC for each control.
+bool registerLabelClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!::GetClassInfoExW(nullptr, L"STATIC", &windowClass))
+        return false;
+    windowClass.style |= CS_OWNDC;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = labelClass;
+    return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
 std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelDesign& design, int dpi,
                                                BYTE fontQuality)
 {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    if (!registerLabelClass(instance))
+        return nullptr;
     UniqueBrush brush;
     if (design.background) {
         brush.reset(::CreateSolidBrush(toColorRef(*design.background)));
@@ -37,9 +59,9 @@ std::unique_ptr<Win32Label> Win32Label::create(HWND parent, int id, const LabelD
     const DWORD style =
         WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_NOPREFIX | (design.visible ? WS_VISIBLE : 0u);
     const PixelRect rect = DpiScale(dpi).pixels(design.bounds);
-    label->window_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), style, rect.left, rect.top, rect.width(),
+    label->window_.reset(::CreateWindowExW(0, labelClass, text.c_str(), style, rect.left, rect.top, rect.width(),
                                            rect.height(), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                           ::GetModuleHandleW(nullptr), nullptr));
+                                           instance, nullptr));
     if (!label->window_)
         return nullptr;
     ::SetWindowLongPtrW(label->hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(label.get()));
@@ -76,8 +98,11 @@ bool Win32Label::makeFonts()
         if (!fallback)
             return false;
     }
-    // The control keeps using the old font until told of the new one, so it goes only after.
+    // The control and its DC keep using the old font until given the new one, so it goes only
+    // after.
     ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    if (const WindowDc dc(hwnd()); dc.get())
+        ::SelectObject(dc.get(), font.get());
     fontHandle_ = std::move(font);
     fallbackHandle_ = std::move(fallback);
     faceGlyphs_.reset();

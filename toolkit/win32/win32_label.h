@@ -10,7 +10,9 @@
 // WM_CTLCOLORSTATIC through colours(). Where the design's face is missing the label draws the
 // stand-in (font_family.h), and paints a text with letters the stand-in lacks itself
 // (fallback_text.h). Its fonts ask for the quality of the system's font smoothing
-// (font_quality.h).
+// (font_quality.h). The control's DC is its own (CS_OWNDC) and keeps the label's font between
+// paints: under Wine a DC from the shared cache starts and ends each paint with the stock font,
+// of the default quality, and each of those selections would read the X resource files again.
 
 #include "fallback_text.h"
 #include "font_family.h"
