@@ -63,17 +63,27 @@ window_info() {
 
 # start_game [--raise-every-second]: returns once it is fullscreen and focused; its window is
 # $game, its process $game_pid, the time it was ready $game_ready.
-start_game() {
-    "$game_tool" "$@" >"$dir/game.log" 2>&1 &
-    game_pid=$!
-    pids+=("$game_pid")
-    game=""
+# launch_tool LOG COMMAND...: starts one of the suite's X tools in the background, its output to
+# LOG, and waits up to 5 s for its "ready WINDOW" line; sets tool_pid, and tool_window (empty
+# when none came).
+launch_tool() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    tool_pid=$!
+    pids+=("$tool_pid")
+    tool_window=""
     for _ in $(seq 100); do
-        game=$(awk '/^ready / {print $2}' "$dir/game.log")
-        [ -n "$game" ] && break
-        kill -0 "$game_pid" 2>/dev/null || break
+        tool_window=$(awk '/^ready / {print $2}' "$log")
+        [ -n "$tool_window" ] && break
+        kill -0 "$tool_pid" 2>/dev/null || break
         sleep 0.05
     done
+}
+
+start_game() {
+    launch_tool "$dir/game.log" "$game_tool" "$@"
+    game_pid=$tool_pid game=$tool_window
     game_ready=$(date +%s.%N)
     [ -n "$game" ] || { cat "$dir/game.log" >&2; game=0; return 1; }
 }
@@ -280,15 +290,8 @@ demands_no_attention() {
 # corner away from the window.
 run_two_step() {
     echo "==> none: a fullscreen toggle whose last step, the game's own window, comes a moment later"
-    "$two_step_tool" >"$dir/game.log" 2>&1 &
-    game_pid=$!
-    pids+=("$game_pid")
-    game=""
-    for _ in $(seq 100); do
-        game=$(awk '/^ready / {print $2}' "$dir/game.log")
-        [ -n "$game" ] && break
-        sleep 0.05
-    done
+    launch_tool "$dir/game.log" "$two_step_tool"
+    game_pid=$tool_pid game=$tool_window
     form=managed
     start_program
     verify "managed beside the windowed game" is_form managed
@@ -465,15 +468,8 @@ run_wm() {
     form=overlay
     verify "the twin over a game again" is_form overlay
     # Three seconds of it, a second's grace, then two seconds of counting.
-    "$rival_tool" 3 2 >"$dir/rival.log" 2>&1 &
-    rival_pid=$!
-    pids+=("$rival_pid")
-    rival=""
-    for _ in $(seq 40); do
-        rival=$(awk '/^ready / {print $2}' "$dir/rival.log")
-        [ -n "$rival" ] && break
-        sleep 0.05
-    done
+    launch_tool "$dir/rival.log" "$rival_tool" 3 2
+    rival_pid=$tool_pid rival=$tool_window
     verify "on screen beside the neighbour" on_screen rival
     verify "the neighbour is left above the twin" stacked_over "${rival:-0}" "$(wid)"
     wait "$rival_pid"
