@@ -50,7 +50,8 @@
 #   before ours starts, so ours starts as the twin; no timed starts (the plain column has them).
 #   The table says whether the twin was still shown over the active game at the sample's end.
 # - start-up: exec to the MapNotify of the first top-level (bench/xwatch/first_map), median of
-#   separate starts; under Wine the prefix is primed and its server stays up between them.
+#   separate starts; under Wine the prefix is primed and its server stays up between them. The
+#   starts of all columns take turns, one at a time, once every column's session is up.
 # - damage: bench/xwatch/damage_log on the program's window and all below it; "events" are
 #   bursts of drawing (one per flush), "rectangles" every rectangle drawn.
 # - drift and lateness: from the server times of the KAOS count's drawing (see kaos_drift).
@@ -324,12 +325,23 @@ program_process() {
     echo "$pid"
 }
 
+# The columns' timed starts take turns, one start at a time over all of them, once every column
+# has its session (and Wine its prefix) up: a start timed while another column starts or builds
+# its prefix would be slowed by that, and unevenly from column to column.
+# starts_barrier DIR: marks the column ready for its starts and waits until all are.
+starts_barrier() {
+    touch "$1/prepared"
+    while [ ! -e "$work/starts-go" ]; do pause 0.1; done
+}
+# one_start COMMAND...: COMMAND while no other column's start runs.
+one_start() { flock "$work/starts.lock" "$@"; }
+
 # time_starts DIR COMMAND...: the start-up of each separate start, one a line in DIR/starts.
 time_starts() {
     local dir=$1 line
     shift
     for _ in $(seq "$start_count"); do
-        line=$("$tools/first_map" -- "$@" 2>>"$dir/program.log") || line=""
+        line=$(one_start "$tools/first_map" -- "$@" 2>>"$dir/program.log") || line=""
         echo "${line%% *}" >>"$dir/starts"
         sleep 0.5
     done
@@ -462,6 +474,7 @@ measure() {
     ktimer) configure_ktimer ;;
     esac
     idle_reading "$dir"
+    starts_barrier "$dir"
     case $subject in
     twin-busy | twin) ;;
     *) time_starts "$dir" "${command[@]}" ;;
@@ -506,11 +519,14 @@ time_overlay_starts() {
     local dir=$1 log i
     for i in $(seq "$start_count"); do
         log="$dir/start-$i.log"
-        # shellcheck disable=SC2016  # expanded by the inner shell
-        start_in_session "$log" bash -c 'export WAYLAND_DEBUG=client; echo "exec $EPOCHREALTIME" >&2; exec "$@"' - "$2"
-        wait_line 10 "$log" 'wl_surface@[0-9]+\.attach\(wl_buffer' || true
-        sleep 0.2  # its commit follows
-        end_processes "$session_started"
+        {
+            flock 9
+            # shellcheck disable=SC2016  # expanded by the inner shell
+            start_in_session "$log" bash -c 'export WAYLAND_DEBUG=client; echo "exec $EPOCHREALTIME" >&2; exec "$@"' - "$2"
+            wait_line 10 "$log" 'wl_surface@[0-9]+\.attach\(wl_buffer' || true
+            sleep 0.2  # its commit follows
+            end_processes "$session_started"
+        } 9>"$work/starts.lock"
         python3 "$stats" first-commit "$log" >>"$dir/starts"
         sleep 0.5
     done
@@ -567,6 +583,7 @@ measure_overlay() {
     in_session pactl set-default-sink bench || { echo "no sound server in the sway session"; exit 1; }
     copy=$(session_copy "$linux_program")
     idle_reading "$dir"
+    starts_barrier "$dir"
     time_overlay_starts "$dir" "$copy"
     touch "$dir/ready"
     while [ ! -e "$work/go" ]; do pause 0.1; done
@@ -778,8 +795,21 @@ teardown() {
 }
 trap teardown EXIT
 
+# all_columns MARK: waits until every column that still runs has made its MARK file.
+all_columns() {
+    local i all
+    while true; do
+        all=1
+        for i in "${!subjects[@]}"; do
+            [ -e "$work/${subjects[$i]}/$1" ] || ! kill -0 "${subject_pids[$i]}" 2>/dev/null || all=""
+        done
+        [ -z "$all" ] || break
+        sleep 0.2
+    done
+}
+
 main() {
-    local started subject all command load
+    local started subject command load
     started=$(date -u '+%Y-%m-%d %H:%M UTC')
     command=$({ env | grep '^SAYAC_FOOTPRINT_' || true; } | sort | while IFS= read -r line; do
         printf '%s=%q ' "${line%%=*}" "${line#*=}"
@@ -797,16 +827,11 @@ main() {
         fi
         subject_pids+=($!)
     done
-    # All start together once every column has its starts behind it, so the samples overlap.
-    local i
-    while true; do
-        all=1
-        for i in "${!subjects[@]}"; do
-            [ -e "$work/${subjects[$i]}/ready" ] || ! kill -0 "${subject_pids[$i]}" 2>/dev/null || all=""
-        done
-        [ -z "$all" ] || break
-        sleep 0.2
-    done
+    # The timed starts begin once every column is up, and all the samples together once every
+    # column has its starts behind it, so the samples overlap.
+    all_columns prepared
+    touch "$work/starts-go"
+    all_columns ready
     touch "$work/go"
     for pid in "${subject_pids[@]}"; do wait "$pid" || true; done
     subject_pids=()
