@@ -9,12 +9,14 @@
 #include "app/main_window.h"
 #include "toolkit/qt/display_loss.h"
 #include "toolkit/qt/event_gate.h"
+#include "toolkit/qt/first_frame.h"
 #include "toolkit/qt/global_hotkeys.h"
 #include "toolkit/qt/platform_choice.h"
 #include "toolkit/qt/png_icon.h"
 #include "toolkit/qt/qt_host.h"
 #include "toolkit/qt/qt_runtime_dir.h"
 #include "toolkit/qt/qt_window.h"
+#include "toolkit/qt/start_watch.h"
 #include "toolkit/qt/to_qt.h"
 #include "toolkit/qt/wayland/wayland_connection.h"
 #include "toolkit/steady_clock.h"
@@ -23,7 +25,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -43,7 +44,8 @@ int main(int argc, char* argv[])
     const sayac::qt::SessionEnvironment session = sayac::qt::currentSession();
     // The program's own connection to a Wayland compositor, kept for the overlay form.
     std::unique_ptr<sayac::qt::wayland::WaylandConnection> wayland = sayac::qt::wayland::WaylandConnection::open();
-    sayac::qt::DisplayProbe displays = sayac::qt::probeDisplays(session);
+    // On X alone, Qt's own connection tells whether X opens (the watch below), not one of ours.
+    sayac::qt::DisplayProbe displays = sayac::qt::probeBeforeQt(session);
     displays.layerShell = wayland && wayland->offersLayerShell();
     const sayac::qt::PlatformDecision platform = sayac::qt::choosePlatform(session, displays);
     if (!platform.problem.isEmpty()) {
@@ -75,7 +77,9 @@ int main(int argc, char* argv[])
     int qtArgumentCount = 1;
     std::array<char*, 2> qtArguments{argv[0], nullptr};
     auto withoutRuntimeDir = std::make_unique<sayac::qt::StartWithoutRuntimeDir>();
+    std::unique_ptr<sayac::qt::StartWatch> startWatch = sayac::qt::StartWatch::onXAlone(session);
     QApplication app(qtArgumentCount, qtArguments.data());
+    startWatch.reset();
     withoutRuntimeDir.reset();
     QApplication::setApplicationName(QStringLiteral("sayacomanya"));
     QApplication::setApplicationVersion(QStringLiteral(SAYAC_VERSION));
@@ -132,15 +136,12 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The window manager shows the icon, the first frame does not need it: read once the loop
-    // runs, Qt's image plugins are looked over after the window is on screen.
-    QTimer iconLater;
-    iconLater.setSingleShot(true);
-    QObject::connect(&iconLater, &QTimer::timeout, [] {
+    // The window manager shows the icon, the first frame does not need it: read once that frame
+    // is on screen, Qt's image plugins are looked over after the window is.
+    const sayac::qt::AfterFirstFrame iconLater(window.clientArea(), [] {
         QApplication::setWindowIcon(sayac::qt::pngIcon({":/icons/sayacomanya-16.png", ":/icons/sayacomanya-32.png",
                                                         ":/icons/sayacomanya.png", ":/icons/sayacomanya-128.png"}));
     });
     window.show();
-    iconLater.start(0);
     return QApplication::exec();
 }

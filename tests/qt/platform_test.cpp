@@ -186,6 +186,34 @@ private slots:
         }
     }
 
+    // Only on X alone is the opening of X left to Qt's own connection: wherever Wayland could be
+    // chosen instead, or Qt is asked for another platform, the probe decides first.
+    void xOpeningIsLeftToQtOnXAlone_data()
+    {
+        QTest::addColumn<QByteArray>("qpaPlatform");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("x11Display");
+        QTest::addColumn<bool>("toldByQt");
+
+        const QByteArray none;
+        QTest::newRow("X alone") << none << none << QByteArray(":0") << true;
+        QTest::newRow("X alone, xcb asked") << QByteArray("xcb") << none << QByteArray(":0") << true;
+        QTest::newRow("X with Wayland") << none << QByteArray("wayland-0") << QByteArray(":0") << false;
+        QTest::newRow("Wayland alone") << none << QByteArray("wayland-0") << none << false;
+        QTest::newRow("no display") << none << none << none << false;
+        QTest::newRow("X alone, wayland asked") << QByteArray("wayland") << none << QByteArray(":0") << false;
+        QTest::newRow("X alone, offscreen asked") << QByteArray("offscreen") << none << QByteArray(":0") << false;
+    }
+
+    void xOpeningIsLeftToQtOnXAlone()
+    {
+        QFETCH(QByteArray, qpaPlatform);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, x11Display);
+        QFETCH(bool, toldByQt);
+        QCOMPARE(xOpeningToldByQt({qpaPlatform, {}, waylandDisplay, x11Display}), toldByQt);
+    }
+
     void probeFindsTheXDisplayOrNot()
     {
         QVERIFY(!probeDisplays({{}, {}, {}, QByteArray(":99999")}).xOpens);

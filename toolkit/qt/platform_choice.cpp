@@ -115,4 +115,16 @@ DisplayProbe probeDisplays(const SessionEnvironment& environment)
     return probe;
 }
 
+bool xOpeningToldByQt(const SessionEnvironment& environment)
+{
+    const QByteArray& asked = environment.qpaPlatform;
+    return !environment.x11Display.isEmpty() && environment.waylandDisplay.isEmpty() &&
+           (asked.isEmpty() || asked == "xcb");
+}
+
+DisplayProbe probeBeforeQt(const SessionEnvironment& environment)
+{
+    return xOpeningToldByQt(environment) ? DisplayProbe{.xOpens = true} : probeDisplays(environment);
+}
+
 }  // namespace sayac::qt

@@ -56,4 +56,12 @@ PlatformDecision choosePlatform(const SessionEnvironment& environment, const Dis
 // Tries the session's displays: an X connection to DISPLAY, and Qt's wayland plugin.
 DisplayProbe probeDisplays(const SessionEnvironment& environment);
 
+// Whether Qt's own connection, as Qt starts, is what tells whether X opens (StartWatch), with no
+// probe first: on X alone, where Qt runs on X and nothing else could be chosen. The choice is
+// then made as if X opens.
+bool xOpeningToldByQt(const SessionEnvironment& environment);
+
+// What is known before Qt starts: the probe's findings, or on X alone that X is taken to open.
+DisplayProbe probeBeforeQt(const SessionEnvironment& environment);
+
 }  // namespace sayac::qt

@@ -84,7 +84,7 @@ StackingKeeper::~StackingKeeper()
 }
 
 // Before the first frame only what tells the form: on an ordinary desktop the active window and
-// its state. The selections, and the check made after them, wait for the loop.
+// its state. The selections, and the check made after them, wait until the frame is on screen.
 void StackingKeeper::show()
 {
     const std::uint32_t active = desktop_->activeWindow();
@@ -92,7 +92,7 @@ void StackingKeeper::show()
     if (another && desktop_->isFullscreen(active))
         check();
     else
-        pendingCheck_.start();
+        firstFrame_ = std::make_unique<AfterFirstFrame>(area_, [this] { pendingCheck_.start(); });
     if (!overlaid())
         managed_.show();
 }

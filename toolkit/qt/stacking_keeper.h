@@ -19,6 +19,7 @@
 //       keeper->show();  // instead of mainWidget.show()
 
 #include "client_area.h"
+#include "first_frame.h"
 #include "main_widget.h"
 #include "stacking_connection.h"
 #include "twin_rules.h"
@@ -72,6 +73,8 @@ private:
     QWidget twin_;
     // Many events in one turn of the loop are one check, and at most one raise.
     QTimer pendingCheck_;
+    // Until the first frame is on screen, the first check waits in it.
+    std::unique_ptr<AfterFirstFrame> firstFrame_;
     QTimer pendingRaise_;
     // While a window is left above for coming back again and again: the stacking kept still.
     QTimer settled_;
