@@ -48,8 +48,9 @@ esac
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: build the $platform preset first" >&2; exit 1; }
 
 # The test twins compile the same files again with a failing label: clang-tidy would read each
-# file once per command, so it gets the shipped program's alone. Beside it, for each file, the
-# command that preprocesses it as it is compiled.
+# file once per command, so it gets the shipped program's alone. Each file is read as written,
+# without the build's precompiled headers (GCC's, and clang could not read them). Beside it, for
+# each file, the command that preprocesses it as it is compiled.
 db=$(mktemp -d -t sayac-tidy.XXXXXX)
 trap 'rm -rf "$db"' EXIT
 python3 - "$build/compile_commands.json" "$db" <<'EOF'
@@ -58,8 +59,20 @@ import os
 import shlex
 import sys
 
+def without_precompiled(command):
+    words, kept = shlex.split(command), []
+    for word in words:
+        if kept and kept[-1] == "-include" and word.endswith("/cmake_pch.hxx"):
+            kept.pop()
+        elif word != "-Winvalid-pch":
+            kept.append(word)
+    return shlex.join(kept)
+
 chosen = {}
 for entry in json.load(open(sys.argv[1])):
+    if entry["file"].endswith("/cmake_pch.hxx.cxx"):
+        continue
+    entry["command"] = without_precompiled(entry["command"])
     if entry["file"] not in chosen or "SAYAC_FAULTY_LABEL" in chosen[entry["file"]]["command"]:
         chosen[entry["file"]] = entry
 json.dump(list(chosen.values()), open(os.path.join(sys.argv[2], "compile_commands.json"), "w"), indent=1)
