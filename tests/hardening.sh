@@ -33,7 +33,8 @@ elf)
     # Control-flow protection, on x86: each object says in its GNU property note that its
     # indirect-branch targets are marked (IBT) and that it keeps to a shadow stack (SHSTK). The
     # linker gives the program the note only when every object linked in has it, the C library's
-    # start files among them, which on some systems (Debian 12) lack it.
+    # start files among them, which on some systems (Debian 12) lack it. The precompiled headers
+    # (.gch) are compiled with the same flags but are no objects.
     case $(readelf -hW "$binary" | grep 'Machine:') in
     *X86-64* | *80386*)
         check "every optimised source is compiled with -fcf-protection" \
@@ -42,7 +43,7 @@ elf)
         unmarked=()
         while read -r object; do
             readelf -nW "$build/$object" | grep -q 'feature: IBT, SHSTK' || unmarked+=("$object")
-        done < <(grep '"command"' "$commands" | grep -o ' -o [^ ]*' | cut -c5-)
+        done < <(grep '"command"' "$commands" | grep -o ' -o [^ ]*' | cut -c5- | grep '\.o$')
         check "and every object built carries the IBT and SHSTK note" equals "${unmarked[*]}" ""
         compiler=$(grep -m1 '"command"' "$commands" | sed 's/.*"command": *"\([^ ]*\).*/\1/')
         if readelf -nW "$("$compiler" -print-file-name=Scrt1.o)" | grep -q 'feature: IBT, SHSTK'; then
