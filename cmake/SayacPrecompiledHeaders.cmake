@@ -3,7 +3,8 @@
 #   <target>'s C++ is compiled with one set of headers parsed beforehand: most of a Qt file's
 #   compile time is Qt's headers. QT is the Qt headers of the Linux program's code, for that code
 #   and the tools compiled like it; QT_TEST, those and Qt Test's, for the widget tests' own code
-#   (sayac_test_code) in tests/qt; GTEST, GoogleTest's, for the core's tests' own code.
+#   (sayac_test_code) in tests/qt; GTEST, GoogleTest's, for the core's tests' own code; WIN32,
+#   the Windows headers, for the Windows backend and its tests.
 #   GCC takes a precompiled header only into a compilation that defines each macro defined when
 #   it was made, alike, and no other that its headers test (optimisation and sanitizers define
 #   some), with the same -fpic or -fpie; otherwise it reads the headers again and says so (CMake's
@@ -22,6 +23,9 @@ set(SAYAC_PRECOMPILED_QT
 set(SAYAC_PRECOMPILED_QT_TEST ${SAYAC_PRECOMPILED_QT}
     <QFontDatabase> <QFontInfo> <QSignalSpy> <QTemporaryDir> <QTest>)
 set(SAYAC_PRECOMPILED_GTEST <gtest/gtest.h>)
+# The Windows headers as the backend has them, and the standard headers it uses most.
+set(SAYAC_PRECOMPILED_WIN32 ${PROJECT_SOURCE_DIR}/toolkit/win32/win32_api.h
+    <algorithm> <memory> <optional> <string> <string_view> <vector>)
 
 function(sayac_precompiled_headers target set)
     if(NOT DEFINED SAYAC_PRECOMPILED_${set})
