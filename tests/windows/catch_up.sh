@@ -18,8 +18,9 @@ probe=$SAYAC_PROBE
 work=$SAYAC_WORK/catch-up
 mkdir -p "$work"
 
-cmake -S "$root/bench/xwatch" -B "$work/xwatch" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/xwatch" >/dev/null
+# Only the two it uses, in parallel: the whole project with make took four times as long.
+cmake -S "$root/bench/xwatch" -B "$work/xwatch" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/xwatch" --target bell_log damage_log >/dev/null
 
 app_pid=""
 exe_pid=""
