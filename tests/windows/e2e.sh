@@ -181,7 +181,10 @@ before=$(labels)
 click_at "$(px 1387)" "$(px 500)"
 click_at "$(px 60)" "$(px 1200)"
 click_at "$(px 3700)" "$(px 1200)"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+# The window takes no activation, so the window manager's answer to this request leaves the
+# keyboard where it is: waiting for the window to become active (--sync) only ran out after 15 s.
+xdotool windowactivate "$window" 2>/dev/null || true
+sleep 0.3
 xdotool key space Return k
 sleep 1.2
 check "no label changed" equals "$(labels)" "$before"
