@@ -47,6 +47,9 @@ run_under_wine() {
     echo "==> preparing a fresh Wine prefix"
     wine_started=1
     wineboot -i >/dev/null 2>&1
+    # It returns once the prefix is made; its services would stay about 5 s more, until the
+    # server shuts down. Ended now, they take the server with them, which saves the registry.
+    wineserver -k 2>/dev/null || true
     wineserver -w
     echo "==> the backend's unit tests under Wine"
     ctest --preset windows

@@ -69,11 +69,10 @@ trap end_session EXIT
 if [ -n "$own_session" ]; then
     start_xsession 1920x1080x24
     wineboot -i >/dev/null 2>&1
-    wineserver -w
-else
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
 fi
+# Also the services that wineboot leaves, which would stay about 5 s more.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 
 run_probe() { wine "$probe" "$@" | tr -d '\r'; }
 
