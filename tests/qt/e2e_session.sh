@@ -15,7 +15,7 @@
 #                          times counted from a click (see each)
 #   title_bar_y, close_window, ended_within SECONDS
 #                          the window manager's close button, and the program's end
-#   panels                 what KAOS, DEPREM and DİRENÇ show
+#   panels [SHOT]          what KAOS, DEPREM and DİRENÇ show, in a new shot or that one
 # and the places in the client area that the checks look at.
 
 build=$(realpath "${1:?build directory}")
@@ -144,18 +144,20 @@ read -r -a credit < <(in_client "${design_Label1[@]}")
 black=0,0,0
 light_blue=128,128,255
 
-# panels: what KAOS, DEPREM and DİRENÇ show, each "title" or the count read there. Only while
-# KAOS and DEPREM do not run together: then the background stays black around a count.
+# panels [SHOT]: what KAOS, DEPREM and DİRENÇ show, each "title" or the count read there, in a
+# new shot or in SHOT. Only while KAOS and DEPREM do not run together: then the background stays
+# black around a count.
+# shellcheck disable=SC2120  # the shot is for those who took one
 panels() {
-    local name shown=() count=() rect
-    shoot panels
+    local name shown=() count=() rect shot=${1:-panels}
+    [ -n "${1:-}" ] || shoot panels
     for name in "${design_counts[@]}"; do
         rect="design_${name}[@]"
         count=("${!rect}")
-        if colour_at panels "$light_blue" "$((count[0] + 2)),$((count[1] + 2))" 2>/dev/null; then
+        if colour_at "$shot" "$light_blue" "$((count[0] + 2)),$((count[1] + 2))" 2>/dev/null; then
             shown+=(title)
         else
-            shown+=("$(ocr panels "${count[@]}")")
+            shown+=("$(ocr "$shot" "${count[@]}")")
         fi
     done
     echo "${shown[*]}"

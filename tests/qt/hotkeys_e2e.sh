@@ -45,9 +45,17 @@ locked_and_held_chords() {
     sleep 1.6
     xdotool keyup ctrl+shift+F1
     sleep_until 1.8
-    check "Ctrl+Shift+F1 held for 1.6 s$how starts KAOS once: 43 after 1.8 s" equals "$(panels)" "43 title title"
+    shoot_since_click held
+    check "Ctrl+Shift+F1 held for 1.6 s$how starts KAOS once: 43 after 1.8 s" counts_from_press "$(panels held)"
     press ctrl+shift+F1
     check "and a press stops it" equals "$(panels)" "$all_titles"
+}
+# counts_from_press SHOWN: the panels show KAOS counting from the press, at the moment of the last
+# shot (43 at 1.8 s; a busy machine may shoot later), and the other two titles.
+counts_from_press() {
+    shows_count_since_click 44 "${1%% *}" && equals "${1#* }" "title title" && return 0
+    echo "       got '$1', shot $shot_span s after the press" >&2
+    return 1
 }
 # hold_chord N [numlock|plain]: chord_holder holds Ctrl+Shift+FN, or that one variant of it;
 # returns once it is ready. Its process is $holder.
