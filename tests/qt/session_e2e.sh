@@ -140,20 +140,20 @@ for case in "${cases[@]}"; do
     runtime=(XDG_RUNTIME_DIR="$d/runtime")
     [ "${case%%:*}" = runtime-dir ] || runtime=(-u XDG_RUNTIME_DIR)
     [ "${case%%:*}" != open-home ] || chmod 755 "$d/home"
-    echo "${runtime[*]} HOME=$d/home TMPDIR=$d/tmp" >"$d/env"
+    # The case's environment, as env's arguments. Expanded here, not in the command started in the
+    # background: a command substitution there would be a child of it for a moment, which the
+    # look for strace's child below could take for the program.
+    case_env=("${runtime[@]}" HOME="$d/home" TMPDIR="$d/tmp")
     if [ "${case#*:}" = server ]; then
-        # shellcheck disable=SC2046  # the case's environment
-        env $(cat "$d/env") bash -c ". scripts/lib/sound_server.sh; start_sound_server files '$d/pulse.log' &&
+        env "${case_env[@]}" bash -c ". scripts/lib/sound_server.sh; start_sound_server files '$d/pulse.log' &&
             echo \$sayac_pulse_pid >'$d/pulse.pid'" >/dev/null
         server_pid[$case]=$(cat "$d/pulse.pid")
         servers+=("${server_pid[$case]}")
-        # shellcheck disable=SC2046
-        env $(cat "$d/env") stdbuf -oL pactl subscribe >"$d/events.log" 2>&1 &
+        env "${case_env[@]}" stdbuf -oL pactl subscribe >"$d/events.log" 2>&1 &
         pids_of_sessions+=("$!")
     fi
     (cd "$d" && find home tmp runtime -printf '%p %y\n' | sort) >"$d/before"
-    # shellcheck disable=SC2046
-    env $(cat "$d/env") strace -f -qq -e trace=%file,creat -o "$d/trace.log" "$program" >"$d/program.log" 2>&1 &
+    env "${case_env[@]}" strace -f -qq -e trace=%file,creat -o "$d/trace.log" "$program" >"$d/program.log" 2>&1 &
     case_pid[$case]=$!
     traced=""
     for _ in $(seq 50); do
