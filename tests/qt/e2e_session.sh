@@ -4,8 +4,12 @@
 # shellcheck disable=SC2034  # the programs, the status and the places are for the suites
 # Sourced by the Linux program's end-to-end suites of one program on a private X display with
 # openbox and a private sound server on a null sink (tests/qt/e2e.sh, hotkeys_e2e.sh and
-# sound_e2e.sh), each started as SUITE BUILD_DIR from the top of the tree: the programs of the
-# build, a work folder of the suite's own that everything of the run keeps to, and
+# sound_e2e.sh), each started as SUITE BUILD_DIR [PART...] from the top of the tree: the programs
+# of the build, a work folder of the suite's own that everything of the run keeps to, and
+#   wanted PART            whether the suite runs PART: a suite of parts names them in
+#                          suite_parts before it sources this file, and runs those named after
+#                          BUILD_DIR, all unless told; each part alone runs on its own session,
+#                          so the test script runs them side by side
 #   start_session          the X session, the window manager and the sound server
 #   start_program [CMD...] starts the program (or CMD), sets app_pid and wid once its window shows
 #   origin, client_size    the client area's place on the screen and its size WxH
@@ -25,6 +29,15 @@ probe="$build/tests/qt/sound/beep_probe"
 settings_tool="$build/tests/qt/sound/settings_owner"
 holder_tool="$build/tests/qt/chord_holder"
 grabber_tool="$build/tests/qt/keyboard_grabber"
+
+[ -n "${suite_parts+set}" ] || suite_parts=()
+chosen_parts=("${@:2}")
+[ "${#chosen_parts[@]}" -gt 0 ] || chosen_parts=("${suite_parts[@]}")
+for part in "${chosen_parts[@]}"; do
+    [[ " ${suite_parts[*]} " == *" $part "* ]] ||
+        { echo "$(basename "$0"): no part $part (${suite_parts[*]:-none})" >&2; exit 2; }
+done
+wanted() { [[ " ${chosen_parts[*]} " == *" $1 "* ]]; }
 
 . scripts/lib/private_desktop.sh
 
