@@ -7,9 +7,10 @@
 # private sound server, beside a fullscreen game under three window managers at once, and in odd
 # sessions (Qt's switches, no session bus, a screen that shrinks, the X server gone), and as an
 # overlay on a headless Wayland compositor (sway, KWin) beside native and XWayland fullscreen
-# games, and on XWayland where the compositor has no layer shell (weston). The sanitized build and
-# clang-tidy run beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing
-# from Debian's packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
+# games, and on XWayland where the compositor has no layer shell (weston), a few suites at once,
+# each on a session of its own (scripts/lib/together.sh). The sanitized build and clang-tidy run
+# beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing from Debian's
+# packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 #   scripts/test-linux.sh             all of it, in that order
 #   scripts/test-linux.sh STAGE...    only these, for scripts/test.sh to interleave with others:
 #                                     build (the build, its tests, the install and the package),
@@ -18,11 +19,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 . scripts/lib/beside.sh
+. scripts/lib/together.sh
 
 ensure_packages "${SAYAC_BUILD_PACKAGES[@]}" "${SAYAC_LINUX_TEST_PACKAGES[@]}" "${SAYAC_TIDY_PACKAGES[@]}"
 
 work=$(mktemp -d -t sayac-linux.XXXXXX)
-trap 'stop_beside; rm -rf "$work"' EXIT
+trap 'stop_together; stop_beside; rm -rf "$work"' EXIT
 # The widget tests draw text: where the system's font cache is stale fontconfig writes its own
 # in their HOME, and Qt makes TMPDIR/runtime-$USER for a program started without a runtime folder.
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
@@ -80,14 +82,17 @@ build_and_package() {
 
 end_to_end() {
     echo "==> linux: end to end"
-    tests/qt/e2e.sh build/linux
-    tests/qt/hotkeys_e2e.sh build/linux
-    tests/qt/sound_e2e.sh build/linux
-    tests/qt/fullscreen_e2e.sh build/linux
-    tests/qt/session_e2e.sh build/linux
-    tests/qt/wayland_e2e.sh build/linux sway
-    tests/qt/wayland_e2e.sh build/linux kwin
-    tests/qt/wayland_e2e.sh build/linux weston
+    queue_together e2e tests/qt/e2e.sh build/linux
+    queue_together "hotkeys: chords" tests/qt/hotkeys_e2e.sh build/linux chords
+    queue_together "hotkeys: keyboard" tests/qt/hotkeys_e2e.sh build/linux keyboard
+    queue_together "sound: beeps" tests/qt/sound_e2e.sh build/linux beeps
+    queue_together "sound: catch-up" tests/qt/sound_e2e.sh build/linux catch-up
+    queue_together fullscreen tests/qt/fullscreen_e2e.sh build/linux
+    queue_together sessions tests/qt/session_e2e.sh build/linux
+    queue_together "wayland on sway" tests/qt/wayland_e2e.sh build/linux sway
+    queue_together "wayland on kwin" tests/qt/wayland_e2e.sh build/linux kwin
+    queue_together "wayland on weston" tests/qt/wayland_e2e.sh build/linux weston
+    run_together "$(suites_at_once)"
 }
 
 # Its output only when it fails; else its last line.
