@@ -5,10 +5,10 @@
 # Sourced by the Windows program's end-to-end suites under Wine (tests/windows/e2e.sh,
 # hotkeys_e2e.sh and game_e2e.sh), each on a Wine session of its own: the wineserver of the
 # prefix is ended before the suite and after it, so nothing of another suite's run is left.
-# Run by scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set, the suites
-# share its display and prefix; started alone as SUITE [BUILD_DIR] (build/windows unless told,
-# built by `cmake --workflow --preset windows`), a suite makes its own X display with openbox
-# and its own fresh prefix, both removed afterwards. Gives the suites
+# Run by scripts/test-windows.sh with DISPLAY, WINEPREFIX and the SAYAC_* paths set, each suite
+# on a display and a copy of the fresh prefix of its own; started alone as SUITE [BUILD_DIR]
+# (build/windows unless told, built by `cmake --workflow --preset windows`), a suite makes its
+# own X display with openbox and its own fresh prefix, both removed afterwards. Gives the suites
 #   exe, faulty, probe, game  the programs; work, a folder of the suite's own
 #   run_probe ARGUMENT...     the probe's answer, without carriage returns
 #   start_app EXE [ARG...]    starts it, sets app_pid, window, origin_x/_y and client_w/_h

@@ -3,11 +3,12 @@
 # shellcheck disable=SC2154  # design_* are set by scripts/lib/design.sh
 # At 144 DPI (10 twips a pixel) the window and its labels keep their design sizes in twips,
 # with the edges rounded as the program does (scripts/lib/design.sh gives them in pixels at
-# that DPI). Run by scripts/test-windows.sh after it has set the prefix's DPI.
+# that DPI). Run by scripts/test-windows.sh in a prefix whose DPI it has set.
 set -euo pipefail
 # shellcheck source=tests/windows/one_window.sh
 . "$(dirname "$0")/one_window.sh"
 load_design 144
+echo "==> at 144 DPI"
 
 start_program
 info=$(probe window)

@@ -8,6 +8,7 @@
 set -euo pipefail
 # shellcheck source=tests/windows/one_window.sh
 . "$(dirname "$0")/one_window.sh"
+echo "==> on a screen that shrinks and grows back"
 
 start_program
 # frame and work: "LEFT,TOP,RIGHT,BOTTOM" of the window and of its monitor's work area.

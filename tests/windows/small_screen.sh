@@ -6,6 +6,7 @@
 set -euo pipefail
 # shellcheck source=tests/windows/one_window.sh
 . "$(dirname "$0")/one_window.sh"
+echo "==> on a screen too small for the design position"
 
 start_program
 info=$(probe window)
