@@ -23,6 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 . scripts/lib/beside.sh
+. scripts/lib/together.sh
 started=$SECONDS
 
 # What the run leaves behind is looked for in these two, among the paths that were not there
@@ -43,7 +44,7 @@ listing() {
 run_tmp=$(mktemp -d -t sayac-test.XXXXXX)
 before=$(mktemp -t sayac-test-before.XXXXXX)
 listing >"$before"
-trap 'stop_beside; rm -rf "$run_tmp" "$before"' EXIT
+trap 'stop_together; stop_beside; rm -rf "$run_tmp" "$before"' EXIT
 # Every stage's temporary files, Wine's and lintian's included, go to the run's own folder.
 export TMPDIR="$run_tmp"
 
@@ -59,7 +60,8 @@ scripts/check-icon.sh
 scripts/check-format.sh
 # The stages that need only the processor (the sanitized build, clang-tidy, the reproducibility
 # check's builds in another checkout) run one after the other beside the end-to-end suites, which
-# mostly wait (scripts/lib/beside.sh); they read what the two builds made.
+# mostly wait (scripts/lib/beside.sh); they read what the two builds made. The Linux suites and
+# the Windows ones share nothing and run at the same time (scripts/lib/together.sh).
 scripts/test-linux.sh build
 scripts/test-windows.sh build
 start_beside processor-only bash -c 'set -e
@@ -67,8 +69,9 @@ start_beside processor-only bash -c 'set -e
     scripts/check-tidy.sh linux
     scripts/check-tidy.sh windows
     scripts/check-reproducible.sh'
-scripts/test-linux.sh e2e
-scripts/test-windows.sh run
+queue_together "linux: end to end" scripts/test-linux.sh e2e
+queue_together "windows: under Wine" scripts/test-windows.sh run
+run_together 2
 echo "==> the sanitized build, clang-tidy and the reproducibility check, beside the suites"
 finish_beside processor-only
 scripts/test-linux.sh asan-tests
