@@ -186,6 +186,12 @@ start_holder() {
 stop_holder() {
     end_processes "$holder_pid"
     holder_pid=""
+    # Its window goes a moment after it: until then the next holder's start would find that one,
+    # which then vanishes under the checks.
+    for _ in $(seq 100); do
+        xwininfo -id "$holder" 2>/dev/null | grep -q IsViewable || break
+        sleep 0.05
+    done
 }
 # A program just started has the keyboard, ours too: the player then goes back to the game.
 back_to_holder() {
