@@ -15,13 +15,14 @@ set -euo pipefail
 # starts the panel at PANEL (its count matches COUNT) and again stops it (TITLE shows), and the
 # window with the keyboard neither sees KEY nor loses the keyboard.
 each_chord_starts_and_stops() {
-    local chord key panel title count left top width height from
+    local chord key panel title count left top width height from shown
     while IFS='|' read -r chord key panel title count <&3; do
         read -r left top width height <<<"$panel"
         from=$(($(holder_lines) + 1))
         press "$chord"
-        check "$chord starts $title: its place shows a count ($(shown_at "$left" "$top" "$width" "$height"))" \
-            matches "$(shown_at "$left" "$top" "$width" "$height")" "$count"
+        # Read once: each read starts the probe, and the count checked is the one the line shows.
+        shown=$(shown_at "$left" "$top" "$width" "$height")
+        check "$chord starts $title: its place shows a count ($shown)" matches "$shown" "$count"
         press "$chord"
         check "$chord again stops it: its title shows" equals "$(shown_at "$left" "$top" "$width" "$height")" "$title"
         check "the chord went to the program, not to the window with the keyboard" \
