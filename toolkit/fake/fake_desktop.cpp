@@ -174,8 +174,7 @@ bool FakeDesktop::click(std::string_view labelName)
 
 bool FakeDesktop::pressChord(const Chord& chord)
 {
-    const auto hotkey =
-        std::find_if(hotkeys_.begin(), hotkeys_.end(), [&](const HotkeyRecord& h) { return h.chord == chord; });
+    const auto hotkey = std::ranges::find_if(hotkeys_, [&](const HotkeyRecord& h) { return h.chord == chord; });
     if (hotkey == hotkeys_.end())
         return false;
     return click(label(hotkey->first).visible() ? hotkey->first : hotkey->second);
@@ -232,7 +231,7 @@ void FakeDesktop::recordTextRead(std::string_view label, const std::string& text
 void FakeDesktop::rankSameInstant(FakeTimer& timer) const
 {
     // Those listed in their order, the rest after them in the order they were made.
-    const auto listed = std::find(sameInstantOrder_.begin(), sameInstantOrder_.end(), timer.name());
+    const auto listed = std::ranges::find(sameInstantOrder_, timer.name());
     timer.setSameInstantRank(listed == sameInstantOrder_.end()
                                  ? sameInstantOrder_.size()
                                  : static_cast<std::size_t>(listed - sameInstantOrder_.begin()));

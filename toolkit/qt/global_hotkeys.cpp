@@ -152,7 +152,7 @@ bool GlobalHotkeys::grabVariants(std::uint8_t keycode, std::uint16_t modifiers)
     std::array<bool, 4> got{};
     for (std::size_t i = 0; i < variants.size(); ++i)
         got[i] = !XcbOwned<xcb_generic_error_t>(xcb_request_check(connection_, cookies[i]));
-    if (std::all_of(got.begin(), got.end(), [](bool g) { return g; }))
+    if (std::ranges::all_of(got, [](bool g) { return g; }))
         return true;
     for (std::size_t i = 0; i < variants.size(); ++i)
         if (got[i])

@@ -60,8 +60,7 @@ const QPixmap& LabelWidget::drawingOn(const QColor& behind)
         drawings_.clear();
         look_ = std::move(look);
     }
-    const auto found =
-        std::find_if(drawings_.begin(), drawings_.end(), [&](const Drawing& d) { return d.behind == behind; });
+    const auto found = std::ranges::find_if(drawings_, [&](const Drawing& d) { return d.behind == behind; });
     if (found != drawings_.end())
         return found->pixels;
 

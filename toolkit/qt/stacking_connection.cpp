@@ -106,7 +106,7 @@ void StackingConnection::read()
             continue;
         const std::scoped_lock lock(mutex_);
         const bool waiting = !kept_.empty();
-        std::move(passed.begin(), passed.end(), std::back_inserter(kept_));
+        std::ranges::move(passed, std::back_inserter(kept_));
         passed.clear();
         if (!waiting)
             emit notices_.received();

@@ -86,8 +86,7 @@ bool FaceGlyphs::lacksAny(HWND control, std::wstring_view text)
         for (std::size_t i = 0; i < unknown.size(); ++i)
             (present[i] ? present_ : missing_).push_back(unknown[i]);
     }
-    return std::any_of(text.begin(), text.end(),
-                       [this](wchar_t letter) { return missing_.find(letter) != std::wstring::npos; });
+    return std::ranges::any_of(text, [this](wchar_t letter) { return missing_.find(letter) != std::wstring::npos; });
 }
 
 std::vector<bool> glyphsPresent(HDC dc, std::wstring_view text)
@@ -97,7 +96,8 @@ std::vector<bool> glyphsPresent(HDC dc, std::wstring_view text)
     if (text.empty() || ::GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
                                            GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
         return present;
-    std::transform(glyphs.begin(), glyphs.end(), present.begin(), [](WORD glyph) { return glyph != 0xFFFF; });
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        present[i] = glyphs[i] != 0xFFFF;
     return present;
 }
 

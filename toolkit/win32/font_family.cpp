@@ -24,7 +24,7 @@ bool familyInstalled(std::wstring_view family, int charset)
     LOGFONTW wanted{};
     if (family.empty() || family.size() >= LF_FACESIZE)
         return false;
-    std::copy(family.begin(), family.end(), std::begin(wanted.lfFaceName));
+    std::ranges::copy(family, std::begin(wanted.lfFaceName));
     wanted.lfCharSet = static_cast<BYTE>(charset);
     const WindowDc screen(nullptr);
     if (!screen.get())

@@ -204,7 +204,7 @@ void Win32Window::endProgram(const RuntimeError& error)
 
 const Win32Label* Win32Window::ownLabel(const Label& label) const
 {
-    const auto found = std::find_if(labels_.begin(), labels_.end(), [&](const auto& l) { return l.get() == &label; });
+    const auto found = std::ranges::find_if(labels_, [&](const auto& l) { return l.get() == &label; });
     return found == labels_.end() ? nullptr : found->get();
 }
 
@@ -267,8 +267,8 @@ void Win32Window::onCommand(WPARAM wParam)
 
 void Win32Window::onHotkey(WPARAM id)
 {
-    const auto found = std::find_if(hotkeys_.begin(), hotkeys_.end(),
-                                    [id](const Hotkey& h) { return static_cast<WPARAM>(h.registration.id()) == id; });
+    const auto found = std::ranges::find_if(
+        hotkeys_, [id](const Hotkey& h) { return static_cast<WPARAM>(h.registration.id()) == id; });
     if (found == hotkeys_.end() || !heldHotkeys_ ||
         !heldHotkeys_->take(found->registration.id(), found->registration.virtualKey()))
         return;
@@ -331,7 +331,7 @@ void Win32Window::onTimer(UINT_PTR id)
             heldHotkeys_->poll();
         return;
     }
-    const auto found = std::find_if(timers_.begin(), timers_.end(), [id](const auto& t) { return t->id() == id; });
+    const auto found = std::ranges::find_if(timers_, [id](const auto& t) { return t->id() == id; });
     if (found == timers_.end())
         return;
     if (exitStatus_) {

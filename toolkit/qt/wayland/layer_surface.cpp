@@ -171,7 +171,7 @@ void LayerSurface::configured(std::uint32_t serial)
 
 void LayerSurface::entered(wl_output* output, bool in)
 {
-    const auto found = std::find(outputs_.begin(), outputs_.end(), output);
+    const auto found = std::ranges::find(outputs_, output);
     if (in && found == outputs_.end())
         outputs_.push_back(output);
     else if (!in && found != outputs_.end())

@@ -223,12 +223,8 @@ void WaylandConnection::addGlobal(std::uint32_t name, const char* interface, std
 
 void WaylandConnection::removeGlobal(std::uint32_t name)
 {
-    const auto gone =
-        std::remove_if(outputs_.begin(), outputs_.end(), [name](const auto& o) { return o->name == name; });
-    if (gone != outputs_.end()) {
-        outputs_.erase(gone, outputs_.end());
+    if (std::erase_if(outputs_, [name](const auto& o) { return o->name == name; }) != 0)
         emit outputsChanged();
-    }
     if (name == seatName_) {
         releasePointer();
         seat_.reset();
@@ -237,8 +233,7 @@ void WaylandConnection::removeGlobal(std::uint32_t name)
 
 const Output* WaylandConnection::output(const wl_output* handle) const
 {
-    const auto found =
-        std::find_if(outputs_.begin(), outputs_.end(), [handle](const auto& o) { return o->handle.get() == handle; });
+    const auto found = std::ranges::find_if(outputs_, [handle](const auto& o) { return o->handle.get() == handle; });
     return found == outputs_.end() ? nullptr : found->get();
 }
 
