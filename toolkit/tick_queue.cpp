@@ -48,9 +48,10 @@ QueuedTimer* TickQueue::deliverDue(TimePoint from, TimePoint until, const Delive
     // Each pass looks afresh: a handler may have disabled, enabled or destroyed other timers.
     while (!ended_) {
         QueuedTimer* timer = nextDue(until);
-        if (!timer)
+        const std::optional<TimePoint> due = timer ? timer->schedule_.nextDue() : std::nullopt;
+        if (!due)
             break;
-        const TimePoint at = std::max(from, *timer->schedule_.nextDue());
+        const TimePoint at = std::max(from, *due);
         const bool dozing = timer->schedule_.dozing();
         // False when the backlog was dropped; the timer's next tick is then in the future.
         if (timer->schedule_.takeDueTick(at) && !dozing && !deliver(*timer, at))

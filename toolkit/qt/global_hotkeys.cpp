@@ -82,7 +82,9 @@ HotkeyOutcome GlobalHotkeys::add(const Chord& chord, const std::function<void()>
 HotkeyOutcome GlobalHotkeys::grab(const Wanted& wanted)
 {
     const std::optional<X11Chord> x11 = toX11(wanted.chord);
-    const std::vector<std::uint8_t> keycodes = x11 ? keycodesOf(connection_, x11->keysym) : std::vector<std::uint8_t>{};
+    if (!x11)
+        return HotkeyOutcome::notOnKeyboard;
+    const std::vector<std::uint8_t> keycodes = keycodesOf(connection_, x11->keysym);
     if (keycodes.empty())
         return HotkeyOutcome::notOnKeyboard;
     std::vector<std::uint8_t> grabbed;

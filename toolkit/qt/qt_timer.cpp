@@ -49,9 +49,9 @@ Status QtTimer::setDozing(bool dozing)
 
 void QtTimer::woke(TickSchedule::TimePoint now)
 {
+    const std::chrono::milliseconds interval = schedule().interval();
     if (!wakeFor_)
         return;
-    const std::chrono::milliseconds interval = schedule().interval();
     // An interval or more late: Qt has either moved its grid to this moment or may have; the
     // next wake is unknown until it is registered again.
     if (now - *wakeFor_ >= interval) {

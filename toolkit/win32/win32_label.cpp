@@ -145,11 +145,11 @@ LRESULT Win32Label::handleMessage(HWND control, UINT message, WPARAM wParam, LPA
     case WM_NCDESTROY: return onNcDestroy(control, wParam, lParam);
     // A WM_PAINT that brings its own DC is a print of the control: the class draws it.
     case WM_PAINT:
-        if (wParam == 0 && fallbackHandle_ && paintWithFallback(control, *faceGlyphs_, fallbackHandle_.get()))
+        if (wParam == 0 && faceGlyphs_ && paintWithFallback(control, *faceGlyphs_, fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
     case WM_PRINTCLIENT:
-        if (fallbackHandle_ &&
+        if (faceGlyphs_ &&
             printWithFallback(control, reinterpret_cast<HDC>(wParam), *faceGlyphs_, fallbackHandle_.get()))
             return 0;
         return ::CallWindowProcW(controlProc_, control, message, wParam, lParam);
