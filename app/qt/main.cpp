@@ -32,6 +32,30 @@
 #include <optional>
 #include <span>
 
+namespace {
+
+// Takes the chords asked for, and says on the terminal which of them it cannot have, now or
+// when the keyboard changes.
+void takeHotkeys(sayac::qt::QtWindow& window, sayac::Form1& form, const sayac::design::ChordList& chords)
+{
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (!sayac::qt::GlobalHotkeys::onThisPlatform()) {
+        std::fprintf(stderr, "%s: %s\n", name.constData(), std::string(sayac::texts::hotkeysNeedX11).c_str());
+        return;
+    }
+    const auto sayMissed = [name](const sayac::Chord& chord, sayac::HotkeyOutcome why) {
+        const std::string_view line =
+            why == sayac::HotkeyOutcome::notOnKeyboard ? sayac::texts::chordNotOnKeyboard : sayac::texts::chordTaken;
+        std::fprintf(stderr, "%s: %s\n", name.constData(),
+                     sayac::texts::fill(line, {sayac::design::chordText(chord)}).c_str());
+    };
+    window.setHotkeyLossHandler(sayMissed);
+    for (const auto& missed : form.enableHotkeys(chords))
+        sayMissed(missed.chord, missed.why);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     const std::optional<sayac::design::ChordRequest> hotkeys =
@@ -40,6 +64,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "sayacomanya: %s\n", sayac::design::chordListProblem(*error).c_str());
         return sayac::design::chordListStatus;
     }
+    const auto* chords = hotkeys ? std::get_if<sayac::design::ChordList>(&*hotkeys) : nullptr;
     // Qt aborts when its platform finds no display; say what is missing instead.
     const sayac::qt::SessionEnvironment session = sayac::qt::currentSession();
     // The program's own connection to a Wayland compositor, kept for the overlay form.
@@ -118,23 +143,8 @@ int main(int argc, char* argv[])
     if (const auto status = gate.exitStatus())
         return *status;
 
-    if (hotkeys) {
-        const QByteArray name = QCoreApplication::applicationName().toUtf8();
-        if (!sayac::qt::GlobalHotkeys::onThisPlatform())
-            std::fprintf(stderr, "%s: %s\n", name.constData(), std::string(sayac::texts::hotkeysNeedX11).c_str());
-        else {
-            const auto sayMissed = [name](const sayac::Chord& chord, sayac::HotkeyOutcome why) {
-                const std::string_view line = why == sayac::HotkeyOutcome::notOnKeyboard
-                                                  ? sayac::texts::chordNotOnKeyboard
-                                                  : sayac::texts::chordTaken;
-                std::fprintf(stderr, "%s: %s\n", name.constData(),
-                             sayac::texts::fill(line, {sayac::design::chordText(chord)}).c_str());
-            };
-            window.setHotkeyLossHandler(sayMissed);
-            for (const auto& missed : form->enableHotkeys(std::get<sayac::design::ChordList>(*hotkeys)))
-                sayMissed(missed.chord, missed.why);
-        }
-    }
+    if (chords && form)
+        takeHotkeys(window, *form, *chords);
 
     // The window manager shows the icon, the first frame does not need it: read once that frame
     // is on screen, Qt's image plugins are looked over after the window is.
