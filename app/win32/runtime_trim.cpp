@@ -9,7 +9,8 @@
 // so these report exactly what the library's would. They are declared in the library's private
 // bits/functexcept.h: a compiler upgrade that renames them takes the saving away without an
 // error, and the budget's test (tests/windows/size_budget.sh) is what notices.
-// NOLINTBEGIN(bugprone-reserved-identifier): these are the library's names, replaced on purpose.
+// NOLINTBEGIN(bugprone-reserved-identifier,bugprone-std-namespace-modification,modernize-avoid-variadic-functions):
+// these are the library's own functions, its names and its printf-like form, replaced on purpose.
 
 #include <array>
 #include <bits/functexcept.h>
@@ -37,7 +38,7 @@ public:
                 appendNumber(va_arg(arguments, std::size_t));
                 at += 2;
             } else {
-                append(rest.substr(0, 1));
+                append({at, 1});
                 at += rest.starts_with("%%") ? 1 : 0;
             }
         }
@@ -93,4 +94,4 @@ void __throw_out_of_range_fmt(const char* format, ...)
 
 }  // namespace std
 
-// NOLINTEND(bugprone-reserved-identifier)
+// NOLINTEND(bugprone-reserved-identifier,bugprone-std-namespace-modification,modernize-avoid-variadic-functions)
