@@ -15,9 +15,7 @@ int shiftAlong(int low, int high, int areaLow, int areaHigh)
 {
     if (high > areaHigh)
         low -= high - areaHigh;
-    if (low < areaLow)
-        low = areaLow;
-    return low;
+    return std::max(low, areaLow);
 }
 
 std::int64_t overlap(ScreenRect a, ScreenRect b)

@@ -39,8 +39,8 @@ WaylandConnection* self(void* data) { return static_cast<WaylandConnection*>(dat
 int cursorSize()
 {
     const char* size = std::getenv("XCURSOR_SIZE");
-    const int asked = size ? std::atoi(size) : 0;
-    return asked > 0 && asked <= 256 ? asked : 24;
+    const long asked = size ? std::strtol(size, nullptr, 10) : 0;
+    return asked > 0 && asked <= 256 ? static_cast<int>(asked) : 24;
 }
 
 }  // namespace
