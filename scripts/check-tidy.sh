@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# clang-tidy with the repository's .clang-tidy over the program's sources, every finding an
-# error; one process per file, as many at once as there are cores. A file that clang-tidy found
-# clean is not read again while nothing that the reading depends on changes: a cache keeps an
-# empty file per clean reading, named by a hash of clang-tidy's version, the .clang-tidy files,
-# the file's compile command and its preprocessed source, comments and line marks kept (NOLINT
-# and the line it names), the checkout's folder taken out of both so that every checkout of the
-# machine shares it. It lies in SAYAC_TIDY_CACHE, by default /var/cache/sayacomanya/tidy where
-# that can be written; SAYAC_TIDY_CACHE= reads every file.
+# clang-tidy (the version scripts/lib/packages.sh names) with the repository's .clang-tidy over
+# the program's sources, every finding an error; one process per file, as many at once as there
+# are cores. A file that clang-tidy found clean is not read again while nothing that the reading
+# depends on changes: a cache keeps an empty file per clean reading, named by a hash of
+# clang-tidy's version, the .clang-tidy files, the file's compile command and its preprocessed
+# source, comments and line marks kept (NOLINT and the line it names), the checkout's folder
+# taken out of both so that every checkout of the machine shares it. It lies in
+# SAYAC_TIDY_CACHE, by default /var/cache/sayacomanya/tidy where that can be written;
+# SAYAC_TIDY_CACHE= reads every file.
 #   scripts/check-tidy.sh linux     the core, its test double and the Linux program on Qt, read
 #                                   with build/linux's compile commands (after the linux workflow)
 #   scripts/check-tidy.sh windows   the Windows backend and program, read as the mingw-w64 cross
@@ -16,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 ensure_packages "${SAYAC_TIDY_PACKAGES[@]}"
+tidy=clang-tidy-$SAYAC_TIDY_VERSION
 
 platform=${1:?usage: scripts/check-tidy.sh linux|windows}
 build=build/$platform
@@ -103,13 +105,13 @@ mkdir "$db/read"
 # where the header filter would see it.
 common=$(
     {
-        clang-tidy --version
+        "$tidy" --version
         git ls-files -z '*.clang-tidy' | xargs -0 cat
         printf '%s\n' "${extra[@]}"
         if [[ "$PWD/" =~ /(app|countdown|toolkit)/ ]]; then echo "$PWD"; fi
     } | sha256sum | cut -c1-64
 )
-export db cache common
+export db cache common tidy
 # tidy_one FILE: reads FILE unless the cache holds a clean reading of it as it is now.
 tidy_one() {
     local file=$1 key preprocess
@@ -129,12 +131,12 @@ tidy_one() {
     fi
     touch "$db/read/${file//\//%}"
     shift
-    clang-tidy -p "$db" --quiet "$@" "$file" || return 1
+    "$tidy" -p "$db" --quiet "$@" "$file" || return 1
     if [ -n "$cache" ]; then touch "$cache/$key"; fi
 }
 export -f tidy_one
 
-echo "==> clang-tidy ($platform): ${#files[@]} files, $(nproc) at a time"
+echo "==> $tidy ($platform): ${#files[@]} files, $(nproc) at a time"
 start=$SECONDS
 status=0
 # Clang's count of the warnings the configuration leaves off is noise.
