@@ -94,6 +94,55 @@ for entry in chosen.values():
         out.write("cd " + shlex.quote(entry["directory"]) + " && " + shlex.join(kept + ["-E", "-C"]) + "\n")
 EOF
 
+# A Qt file's reading begins with the parse of Qt's headers. Those the Linux sources include are
+# parsed once a run instead, into a precompiled header that clang of clang-tidy's version makes
+# when the first file that includes them is read (and not at all when none is): the Qt files'
+# readings take a sixth less. It is made with the flags that all their commands share: clang
+# refuses it where a file's language options or macros contradict it, and the macros only some
+# of the commands define (_REENTRANT, the program's version) are not read by Qt's headers.
+if [ "$platform" = linux ]; then
+    mkdir "$db/qt"
+    git grep -hE '^#include <Q[A-Za-z]+>$' -- app countdown toolkit ':!app/win32' ':!toolkit/win32' |
+        sort -u >"$db/qt.h"
+    python3 - "$db" "clang++-$SAYAC_TIDY_VERSION" "${files[@]}" <<'EOF'
+import json
+import os
+import shlex
+import sys
+
+db, compiler, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+
+
+def flags(entry):
+    """The command's options, each -isystem joined to its folder; no source, output or warning."""
+    words, kept = shlex.split(entry["command"])[1:], []
+    while words:
+        word = words.pop(0)
+        if word in ("-o", "-MF", "-MT", "-MQ"):
+            words.pop(0)
+        elif word == "-isystem":
+            kept.append(word + " " + words.pop(0))
+        elif word not in ("-c", "-MD", "-MMD", entry["file"]) and not word.startswith("-W"):
+            kept.append(word)
+    return kept
+
+
+qt = [entry for entry in json.load(open(os.path.join(db, "compile_commands.json")))
+      if os.path.relpath(entry["file"]) in files and "-DQT_CORE_LIB" in shlex.split(entry["command"])]
+if qt:
+    every = [set(flags(entry)) for entry in qt]
+    shared = [flag for flag in flags(qt[0]) if all(flag in others for others in every)]
+    words = [part for flag in shared for part in flag.split(" ", 1)]
+    part, pch = os.path.join(db, "qt.pch.part"), os.path.join(db, "qt.pch")
+    make = [compiler] + words + ["-x", "c++-header", os.path.join(db, "qt.h"), "-o", part]
+    with open(os.path.join(db, "qt-pch"), "w") as out:
+        out.write("cd " + shlex.quote(qt[0]["directory"]) + " && " + shlex.join(make) +
+                  " && mv " + shlex.quote(part) + " " + shlex.quote(pch) + "\n")
+    for entry in qt:
+        open(os.path.join(db, "qt", os.path.relpath(entry["file"]).replace("/", "%")), "w").close()
+EOF
+fi
+
 cache=${SAYAC_TIDY_CACHE-/var/cache/sayacomanya/tidy}
 if [ -n "$cache" ] && ! { mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ]; }; then cache=""; fi
 if [ -n "$cache" ]; then
@@ -112,6 +161,14 @@ common=$(
     } | sha256sum | cut -c1-64
 )
 export db cache common tidy
+# qt_pch: makes the precompiled header unless it is there: the first reading to need it makes it
+# while the others wait. A failure is told once, and fails every reading that needs it.
+qt_pch() {
+    [ ! -e "$db/qt.pch" ] || return 0
+    [ ! -e "$db/qt.failed" ] || return 1
+    bash "$db/qt-pch" || { touch "$db/qt.failed"; return 1; }
+}
+export -f qt_pch
 # tidy_one FILE: reads FILE unless the cache holds a clean reading of it as it is now.
 tidy_one() {
     local file=$1 key preprocess
@@ -131,6 +188,10 @@ tidy_one() {
     fi
     touch "$db/read/${file//\//%}"
     shift
+    if [ -e "$db/qt/${file//\//%}" ]; then
+        flock "$db/qt.lock" bash -c qt_pch || return 1
+        set -- "$@" --extra-arg=-include-pch --extra-arg="$db/qt.pch"
+    fi
     "$tidy" -p "$db" --quiet "$@" "$file" || return 1
     if [ -n "$cache" ]; then touch "$cache/$key"; fi
 }

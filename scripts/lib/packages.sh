@@ -44,12 +44,13 @@ SAYAC_ICON_TEST_PACKAGES=(python3)
 # shellcheck disable=SC2034
 SAYAC_CORE_TEST_PACKAGES=(clang-format)
 # clang-tidy 22, from bookworm-security, named by its version once here: scripts/check-tidy.sh
-# runs the tool of that name. It reads a file in half the time of Debian 12's own 14, as it no
-# longer walks the system headers' declarations.
+# runs the tool of that name, and the clang of the same version for the Qt headers' precompiled
+# header. It reads a file in under half the time of Debian 12's own 14, as it no longer walks the
+# system headers' declarations.
 # shellcheck disable=SC2034
 SAYAC_TIDY_VERSION=22
 # shellcheck disable=SC2034
-SAYAC_TIDY_PACKAGES=("clang-tidy-$SAYAC_TIDY_VERSION" python3)
+SAYAC_TIDY_PACKAGES=("clang-tidy-$SAYAC_TIDY_VERSION" "clang-$SAYAC_TIDY_VERSION" python3)
 # shellcheck disable=SC2034
 SAYAC_LINUX_TEST_PACKAGES=("${SAYAC_QT_PACKAGES[@]}" "${SAYAC_PACKAGING_PACKAGES[@]}" desktop-file-utils lintian
     xvfb openbox fluxbox icewm x11-utils xdotool imagemagick tesseract-ocr pulseaudio pulseaudio-utils sox python3
