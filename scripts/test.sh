@@ -56,10 +56,9 @@ root_way=$(sayac_root_way)
 if [ "$root_way" = sudo ] && ! sudo -v 2>/dev/null; then root_way=none; fi
 
 tests/scripts/install_plan_test.sh
-scripts/check-icon.sh
 scripts/check-format.sh
 # The stages that need only the processor (the sanitized build, clang-tidy, the reproducibility
-# check's builds in another checkout) run one after the other beside the end-to-end suites, which
+# check's builds in another checkout, the icon's generator) run one after the other beside the end-to-end suites, which
 # mostly wait (scripts/lib/beside.sh); they read what the two builds made. The Linux suites and
 # the Windows ones share nothing and run at the same time (scripts/lib/together.sh).
 scripts/test-linux.sh build
@@ -68,11 +67,12 @@ start_beside processor-only bash -c 'set -e
     scripts/test-linux.sh asan-build
     scripts/check-tidy.sh linux
     scripts/check-tidy.sh windows
-    scripts/check-reproducible.sh'
+    scripts/check-reproducible.sh
+    scripts/check-icon.sh'
 queue_together "linux: end to end" scripts/test-linux.sh e2e
 queue_together "windows: under Wine" scripts/test-windows.sh run
 run_together 2
-echo "==> the sanitized build, clang-tidy and the reproducibility check, beside the suites"
+echo "==> the sanitized build, clang-tidy, the reproducibility check and the icon, beside the suites"
 finish_beside processor-only
 scripts/test-linux.sh asan-tests
 scripts/package.sh windows
