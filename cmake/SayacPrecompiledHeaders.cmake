@@ -27,9 +27,18 @@ set(SAYAC_PRECOMPILED_GTEST <gtest/gtest.h>)
 set(SAYAC_PRECOMPILED_WIN32 ${PROJECT_SOURCE_DIR}/toolkit/win32/win32_api.h
     <algorithm> <memory> <optional> <string> <string_view> <vector>)
 
+#
+# sayac_precompiled_headers(<target> <set> SHIPPED)
+#   The same for code that goes into a program, but only in a sanitized build: an object compiled
+#   with GCC's precompiled header is not always the same byte for byte (one of the reproducibility
+#   check's builds on a busy two-core machine made another Linux program than its first, which
+#   builds on an idle machine did not), so what ships is compiled from its sources alone.
 function(sayac_precompiled_headers target set)
     if(NOT DEFINED SAYAC_PRECOMPILED_${set})
         message(FATAL_ERROR "sayac_precompiled_headers: no header set ${set}")
+    endif()
+    if(ARGN STREQUAL "SHIPPED" AND NOT SAYAC_SANITIZE)
+        return()
     endif()
     get_property(maker GLOBAL PROPERTY SAYAC_PRECOMPILED_${set}_MAKER)
     if(maker)
