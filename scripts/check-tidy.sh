@@ -98,8 +98,8 @@ EOF
 # parsed once a run instead, into a precompiled header that clang of clang-tidy's version makes
 # when the first file that includes them is read (and not at all when none is): the Qt files'
 # readings take a sixth less. It is made with the flags that all their commands share: clang
-# refuses it where a file's language options or macros contradict it, and the macros only some
-# of the commands define (_REENTRANT, the program's version) are not read by Qt's headers.
+# refuses it where a file's language options or macros contradict it, and a macro that only some
+# of the commands define (the program's version) is not read by Qt's headers.
 if [ "$platform" = linux ]; then
     mkdir "$db/qt"
     git grep -hE '^#include <Q[A-Za-z]+>$' -- app countdown toolkit ':!app/win32' ':!toolkit/win32' |
