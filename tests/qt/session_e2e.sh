@@ -155,13 +155,21 @@ for case in "${cases[@]}"; do
     (cd "$d" && find home tmp runtime -printf '%p %y\n' | sort) >"$d/before"
     env "${case_env[@]}" strace -f -qq -e trace=%file,creat -o "$d/trace.log" "$program" >"$d/program.log" 2>&1 &
     case_pid[$case]=$!
+    # The program is strace's child by that name: strace's start has a short-lived child of its
+    # own too, which tests what ptrace can do, and a window of that one's would never come.
     traced=""
     for _ in $(seq 50); do
-        traced=$(ps -o pid= --ppid "${case_pid[$case]}" | tr -d ' ' || true)
+        traced=$(ps -o pid=,comm= --ppid "${case_pid[$case]}" | awk -v name="$(basename "$program")" \
+            '$2 == substr(name, 1, 15) {print $1}' || true)
         [ -n "$traced" ] && break
         sleep 0.1
     done
-    case_wid[$case]=$(program_window 10 "$traced") || { fail "$case: the window shows"; continue; }
+    if ! case_wid[$case]=$(program_window 10 "$traced"); then
+        fail "$case: the window shows"
+        echo "       strace's children: $(ps -o pid=,comm= --ppid "${case_pid[$case]}" | tr '\n' ';')" \
+            "the program said: $(head -c 300 "$d/program.log")" >&2
+        continue
+    fi
     xdotool windowmove "${case_wid[$case]}" 0 $((row++ * 250))
 done
 sleep 0.5
