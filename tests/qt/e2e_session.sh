@@ -100,13 +100,14 @@ shoot_since_click() {
     shoot "$1"
     shot_span="$(awk "BEGIN {print $began - $click_time}") $(awk "BEGIN {print $(date +%s.%N) - $click_time}")"
 }
-# shows_count_since_click START TEXT: TEXT is the count that a countdown started at the click from
-# START showed at some moment of the last shot (one tick a second after the click).
+# shows_count_since_click START TEXT [LATER]: TEXT is the count that a countdown started at the
+# click from START (or up to LATER seconds after it) showed at some moment of the last shot (one
+# tick a second after its start).
 shows_count_since_click() {
     local began ended
     read -r began ended <<<"$shot_span"
-    awk -v start="$1" -v got="$2" -v began="$began" -v ended="$ended" \
-        'BEGIN { exit !(got ~ /^[0-9]+$/ && got >= start - int(ended) && got <= start - int(began)) }'
+    awk -v start="$1" -v got="$2" -v began="$began" -v ended="$ended" -v later="${3:-0}" \
+        'BEGIN { exit !(got ~ /^[0-9]+$/ && got >= start - int(ended) && got <= start - int(began - later)) }'
 }
 # title_bar_y: the screen row through the middle of the window manager's title bar.
 title_bar_y() {

@@ -199,6 +199,7 @@ if wanted catch-up; then
     click "${kaos[@]}"
     clicked_at
     click "${deprem[@]}"
+    deprem_later=$(awk "BEGIN {print $(date +%s.%N) - $click_time}")
     sleep_until 25
     kill -STOP "$app_pid"
     sleep_until 36.5
@@ -211,7 +212,7 @@ if wanted catch-up; then
     continued=$(awk "BEGIN {print $(date +%s.%N) - $rec_start}")
     kill -CONT "$app_pid"
     sleep_until 37.6
-    shoot caught-up
+    shoot_since_click caught-up
     sleep_until 37.7
     end_processes "$subscriber"
     sleep_until 38.6
@@ -224,7 +225,13 @@ if wanted catch-up; then
     check "the catch-up sounds as one beep" equals "$heard" 1
     check "no louder than one beep (peak $peak_after against $peak)" awk "BEGIN {exit !($peak_after < 1.5 * $peak)}"
     got="$(ocr caught-up "${design_KaosD[@]}" R) $(ocr caught-up "${design_DepremD[@]}" R)"
-    check "the counts caught up: KAOS 7, DEPREM 2 (read '$got')" equals "$got" "7 2"
+    # At 37.6 s; a busy machine may shoot later, past the next tick: the counts of the shot's moment.
+    caught_up() {
+        shows_count_since_click 44 "${got% *}" && shows_count_since_click 39 "${got#* }" "$deprem_later" && return 0
+        echo "       read '$got', shot $shot_span s after the click" >&2
+        return 1
+    }
+    check "the counts caught up: KAOS 7, DEPREM 2 (read '$got')" caught_up
     check "nothing stored in the home or the XDG directories" equals \
         "$(home_listing "$stall_home")$(home_listing "$work/xdg-config")|$(home_listing "$work/xdg-cache")$(home_listing "$work/xdg-data")" \
         "$before|"
