@@ -116,9 +116,10 @@ if wanted beeps; then
         awk "BEGIN {exit !($peak_themed > 0.03 && $peak_themed < 0.08)}"
 
 
-    # The server goes away after the probe's second beep and is back before its fourth: the beeps
-    # after that reach the new server, which has none of the sound until the probe uploads it again.
-    "$probe" 6 >"$work/restart.log" 2>&1 &
+    # The server goes away after the probe's second beep and is back a few beeps later (later on a
+    # busy machine, where the server takes longer to start): the beeps after that reach the new
+    # server, which has none of the sound until the probe uploads it again.
+    "$probe" 10 >"$work/restart.log" 2>&1 &
     restarted_probe=$!
     pids+=("$restarted_probe")
     sleep 1.5
