@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace sayac::qt {
@@ -37,6 +38,8 @@ void StartWatch::handle(QtMsgType type, const QMessageLogContext& context, const
 {
     StartWatch& watch = *watching;
     if (type != QtFatalMsg) {
+        // Qt's threads may speak while it starts, as its main thread does.
+        const std::scoped_lock lock(watch.heldLock_);
         watch.held_.push_back({type, QByteArray(context.category), message});
         return;
     }
@@ -59,7 +62,12 @@ void StartWatch::say(QtMsgType type, const QMessageLogContext& context, const QS
 
 void StartWatch::passOn()
 {
-    for (const Held& held : std::exchange(held_, {})) {
+    std::vector<Held> said;
+    {
+        const std::scoped_lock lock(heldLock_);
+        said = std::exchange(held_, {});
+    }
+    for (const Held& held : said) {
         const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
         say(held.type, context, held.message);
     }

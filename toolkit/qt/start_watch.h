@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sayac::qt {
@@ -46,6 +47,7 @@ private:
 
     SessionEnvironment session_;
     QtMessageHandler before_;
+    std::mutex heldLock_;
     std::vector<Held> held_;
 };
 
