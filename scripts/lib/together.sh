@@ -9,10 +9,10 @@
 #                                    empties it; fails when any of them failed
 #   stop_together                    ends those still running, and their children (for a trap)
 #   suites_at_once                   how many suites a stage runs at once: one more than the
-#                                    processors it may use (three on two: with four, suites'
-#                                    timed checks failed on a busy two-core run), at most six
-#                                    (each Windows suite has a 600 MB copy of the prefix), or
-#                                    SAYAC_SUITES_AT_ONCE
+#                                    processors it may use, at most three (with four, suites'
+#                                    timed checks failed on a busy two-core run; with five or six
+#                                    each, on four and thirteen cores, the window suite's
+#                                    screenshots came seconds late), or SAYAC_SUITES_AT_ONCE
 # TMPDIR holds the output files until they are printed.
 
 sayac_together_names=()
@@ -68,7 +68,7 @@ run_together() {
 suites_at_once() {
     local processors
     processors=$(nproc)
-    echo "${SAYAC_SUITES_AT_ONCE:-$((processors < 5 ? processors + 1 : 6))}"
+    echo "${SAYAC_SUITES_AT_ONCE:-$((processors < 2 ? processors + 1 : 3))}"
 }
 
 stop_together() {
