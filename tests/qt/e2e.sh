@@ -67,6 +67,17 @@ shoot_since_click kaos-ticked
 got=$(ocr kaos-ticked "${design_KaosD[@]}")
 check "KAOS shows 43 a second later (read '$got', shot $shot_span s after the click)" \
     shows_count_since_click 44 "$got"
+# Two running countdowns keep the gap they started with, and the background shows only that gap.
+# KAOS started a second or two before DEPREM runs five counts ahead, well inside the light blue
+# band; on a machine too busy to have shot its second count in time, started more than eleven
+# seconds before, it would rightly be black. Then KAOS starts again just before DEPREM, so the
+# checks below see the gap they mean to.
+if awk "BEGIN {exit !($(date +%s.%N) - $click_time > 6)}"; then
+    echo "    (the shots came late: KAOS starts again beside DEPREM)"
+    click "${kaos[@]}"
+    sleep 0.6  # past the double-click interval
+    click "${kaos[@]}"
+fi
 click "${deprem[@]}"
 clicked_at
 sleep_until 0.45
