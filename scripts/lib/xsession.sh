@@ -51,12 +51,33 @@ start_xsession() {
     # Some announce themselves before they take map requests (openbox loses a window mapped in
     # that moment): ready is when a window of ours has been managed. A probe that was lost so is
     # tried again.
-    local attempt status=1
+    # A manager that ended meanwhile is started again.
+    local attempt status=1 restarts=0 ended
     for attempt in $(seq 10); do
         sayac_probe_managed 2 && { status=0; break; }
+        if ! kill -0 "$sayac_wm_pid" 2>/dev/null; then
+            ended=0
+            wait "$sayac_wm_pid" 2>/dev/null || ended=$?
+            echo "${2:-openbox} ended on $DISPLAY with status $ended: started again" >&2
+            restarts=$((restarts + 1))
+            sayac_start_wm "${2:-openbox}" || return 1
+        fi
     done
-    [ "$status" -eq 0 ] || echo "${2:-openbox} did not start on $DISPLAY ($attempt tries)" >&2
+    if [ "$status" -ne 0 ]; then
+        echo "${2:-openbox} did not start on $DISPLAY ($attempt tries, $restarts restarts;" \
+            "$(sayac_wm_state))" >&2
+    fi
     return "$status"
+}
+
+# sayac_wm_state: what a manager that does not manage the probe is doing, for the failure's line.
+sayac_wm_state() {
+    local state
+    state=$(ps -o stat= -p "$sayac_wm_pid" 2>/dev/null || true)
+    local server="the X server answers"
+    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || server="the X server does not answer"
+    echo "its process ${state:+is in state $state}${state:-has ended}, $server"
+    [ ! -s "$HOME/.cache/openbox/openbox.log" ] || tail -n 5 "$HOME/.cache/openbox/openbox.log" >&2
 }
 
 # sayac_probe_managed SECONDS: a window mapped now is managed within that time.
