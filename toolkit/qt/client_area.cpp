@@ -69,3 +69,5 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event)
 void ClientArea::contextMenuEvent(QContextMenuEvent* event) { menu_.popup(event->globalPos()); }
 
 }  // namespace sayac::qt
+
+#include "moc_client_area.cpp"

@@ -113,3 +113,5 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event)
 }
 
 }  // namespace sayac::qt
+
+#include "moc_label_widget.cpp"

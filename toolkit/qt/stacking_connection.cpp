@@ -125,3 +125,5 @@ void StackingConnection::handOver()
 }
 
 }  // namespace sayac::qt
+
+#include "moc_stacking_connection.cpp"

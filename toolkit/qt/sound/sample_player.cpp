@@ -261,3 +261,5 @@ void SamplePlayer::onPlayed(pa_context* /*context*/, std::uint32_t input, void* 
 }
 
 }  // namespace sayac::qt
+
+#include "moc_sample_player.cpp"

@@ -268,3 +268,5 @@ void LayerSurface::paint()
 }
 
 }  // namespace sayac::qt::wayland
+
+#include "moc_layer_surface.cpp"

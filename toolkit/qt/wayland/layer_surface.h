@@ -70,7 +70,9 @@ public:
     void pointerEvent(const PointerEvent& event) override;
 
 signals:
-    void pointer(const PointerEvent& event);
+    // A pointer event on the surface, as pointerEvent() got it. (The moc's definition, which this
+    // file's source includes, names the parameter _t1.)
+    void pointer(const PointerEvent& event);  // NOLINT(readability-inconsistent-declaration-parameter-name)
     // It came onto an output, or its output changed size or scale.
     void outputChanged();
     // A popup that the compositor took away (a click elsewhere) or refused (before it showed).

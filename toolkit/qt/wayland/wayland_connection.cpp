@@ -356,3 +356,5 @@ void WaylandConnection::showArrow(std::uint32_t serial)
 }
 
 }  // namespace sayac::qt::wayland
+
+#include "moc_wayland_connection.cpp"

@@ -72,3 +72,5 @@ void WidgetFrame::watch(QObject* object)
 }
 
 }  // namespace sayac::qt::wayland
+
+#include "moc_widget_frame.cpp"
