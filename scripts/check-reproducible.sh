@@ -12,12 +12,16 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d -t sayac-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 binaries=(build/linux/app/qt/sayacomanya build/windows/app/win32/SaYaCoMaNYa_v1.0.exe)
+# Both at once: each has steps that keep one processor busy (the configure, the links).
 build_programs() {
-    (
-        cd "$1"
-        cmake --workflow --preset linux-program >/dev/null
-        cmake --workflow --preset windows-program >/dev/null
-    )
+    local linux windows status=0
+    (cd "$1" && cmake --workflow --preset linux-program >/dev/null) &
+    linux=$!
+    (cd "$1" && cmake --workflow --preset windows-program >/dev/null) &
+    windows=$!
+    wait "$linux" || status=$?
+    wait "$windows" || status=$?
+    return "$status"
 }
 
 first=$PWD

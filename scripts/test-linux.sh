@@ -8,8 +8,8 @@
 # sessions (Qt's switches, no session bus, a screen that shrinks, the X server gone), and as an
 # overlay on a headless Wayland compositor (sway, KWin) beside native and XWayland fullscreen
 # games, and on XWayland where the compositor has no layer shell (weston), a few suites at once,
-# each on a session of its own (scripts/lib/together.sh). The sanitized build and clang-tidy run
-# beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing from Debian's
+# each on a session of its own (scripts/lib/together.sh). The sanitized build runs beside
+# everything from the start, clang-tidy beside the end-to-end checks (scripts/lib/beside.sh). Installs what is missing from Debian's
 # packages. SAYAC_SCREENSHOTS=DIR keeps the screenshots (see scripts/test.sh).
 #   scripts/test-linux.sh             all of it, in that order
 #   scripts/test-linux.sh STAGE...    only these, for scripts/test.sh to interleave with others:
@@ -120,11 +120,13 @@ if [ "$#" -gt 0 ]; then
     exit 0
 fi
 
+# The sanitized build in its own folder from the start, beside the plain build's tests and packaging.
+echo "==> linux: the build with AddressSanitizer and UndefinedBehaviorSanitizer, beside what follows"
+start_beside asan-build scripts/test-linux.sh asan-build
 build_and_package
 # After the package, whose workflow configures build/linux again, which clang-tidy reads.
-echo "==> linux: clang-tidy and the build with AddressSanitizer and UndefinedBehaviorSanitizer, beside what follows"
+echo "==> linux: clang-tidy, beside what follows"
 start_beside tidy scripts/check-tidy.sh linux
-start_beside asan-build scripts/test-linux.sh asan-build
 end_to_end
 finish_beside asan-build
 asan_tests

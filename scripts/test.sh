@@ -57,14 +57,16 @@ if [ "$root_way" = sudo ] && ! sudo -v 2>/dev/null; then root_way=none; fi
 
 tests/scripts/install_plan_test.sh
 scripts/check-format.sh
-# The stages that need only the processor (the sanitized build, clang-tidy, the reproducibility
-# check's builds in another checkout, the icon's generator) run one after the other beside the end-to-end suites, which
-# mostly wait (scripts/lib/beside.sh); they read what the two builds made. The Linux suites and
+# The stages that need only the processor run beside the rest (scripts/lib/beside.sh), taking
+# only the processor time it leaves: the sanitized build from the start, in a folder of its own,
+# beside the builds, whose tests and packaging leave some; then clang-tidy, the reproducibility
+# check's builds in another checkout and the icon's generator, which read what the two builds
+# made, one after the other beside the end-to-end suites, which mostly wait. The Linux suites and
 # the Windows ones share nothing and run at the same time (scripts/lib/together.sh).
+start_beside sanitized scripts/test-linux.sh asan-build
 scripts/test-linux.sh build
 scripts/test-windows.sh build
 start_beside processor-only bash -c 'set -e
-    scripts/test-linux.sh asan-build
     scripts/check-tidy.sh linux
     scripts/check-tidy.sh windows
     scripts/check-reproducible.sh
@@ -72,7 +74,8 @@ start_beside processor-only bash -c 'set -e
 queue_together "linux: end to end" scripts/test-linux.sh e2e
 queue_together "windows: under Wine" scripts/test-windows.sh run
 run_together 2
-echo "==> the sanitized build, clang-tidy, the reproducibility check and the icon, beside the suites"
+echo "==> the sanitized build, clang-tidy, the reproducibility check and the icon, beside the rest"
+finish_beside sanitized
 finish_beside processor-only
 scripts/test-linux.sh asan-tests
 scripts/package.sh windows
