@@ -30,9 +30,13 @@ set(SAYAC_PRECOMPILED_WIN32 ${PROJECT_SOURCE_DIR}/toolkit/win32/win32_api.h
 #
 # sayac_precompiled_headers(<target> <set> SHIPPED)
 #   The same for code that goes into a program, but only in a sanitized build: an object compiled
-#   with GCC's precompiled header is not always the same byte for byte (one of the reproducibility
-#   check's builds on a busy two-core machine made another Linux program than its first, which
-#   builds on an idle machine did not), so what ships is compiled from its sources alone.
+#   with GCC's precompiled header is not always the same byte for byte, so what ships is compiled
+#   from its sources alone. GCC 12 writes another header each time (16 bytes differ), and the
+#   debug information's variable locations in an object compiled with it follow where the header
+#   and the compiler's own data lay in memory: sound_theme.cpp compiled with eight headers made
+#   for the sound library came out two ways (seven and one, in .debug_loclists); with address
+#   randomisation off, sixteen made in one folder came out one way, and eight made in folders of
+#   eight lengths two ways again (five and three).
 function(sayac_precompiled_headers target set)
     if(NOT DEFINED SAYAC_PRECOMPILED_${set})
         message(FATAL_ERROR "sayac_precompiled_headers: no header set ${set}")
