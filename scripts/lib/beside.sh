@@ -4,7 +4,11 @@
 # run beside the end-to-end suites, which mostly wait on the X server, Wine and the clock. They
 # run under SCHED_IDLE, so they take only the processor time the suites leave over and cannot
 # slow what those time, until the script waits for them; each one's output is kept and printed
-# when it is waited for.
+# when it is waited for. Each runs in a session of its own, and where the kernel shares the
+# processor out by session first (autogroup), the idle class weighs only against the session's
+# own work: such a session is given the least share instead (nice 19), or a stage would take as
+# much as the rest of the run together (263 of 300 ticks against one loop of the run's, on one
+# core).
 #   start_beside NAME COMMAND...   starts COMMAND in a process group of its own
 #   finish_beside NAME             lets it run as ordinary work, waits for it, prints its output;
 #                                  fails with its status
@@ -17,9 +21,25 @@ start_beside() {
     local name=$1
     shift
     sayac_beside_log[$name]=$(mktemp -t "sayac-beside.XXXXXX")
-    setsid chrt --idle 0 "$@" >"${sayac_beside_log[$name]}" 2>&1 </dev/null &
+    # shellcheck disable=SC2016  # expanded by the session's shell
+    setsid bash -c 'sayac_session_share 19; exec chrt --idle 0 "$@"' sayac-beside "$@" \
+        >"${sayac_beside_log[$name]}" 2>&1 </dev/null &
     sayac_beside_pid[$name]=$!
 }
+
+# sayac_session_share NICE [PID]: the share of the session of PID (this shell's) where the kernel
+# groups by session. It takes a new value once a tenth of a second at most, machine-wide, from a
+# process without CAP_SYS_ADMIN, and a lower one only from one with CAP_SYS_NICE: this tries a
+# few times and otherwise leaves it.
+sayac_session_share() {
+    local group="/proc/${2:-self}/autogroup" _
+    [ -w "$group" ] || return 0
+    for _ in 1 2 3 4 5; do
+        { echo "$1" >"$group"; } 2>/dev/null && return 0
+        sleep 0.1
+    done
+}
+export -f sayac_session_share
 
 finish_beside() {
     local name=$1 status=0 pid
@@ -27,6 +47,7 @@ finish_beside() {
     # busy machine other users' work would hold it back for good. Its children to come inherit
     # that from their parents (make, xargs).
     for pid in $(pgrep -g "${sayac_beside_pid[$name]}"); do chrt --other -p 0 "$pid" 2>/dev/null || true; done
+    sayac_session_share 0 "${sayac_beside_pid[$name]}"
     wait "${sayac_beside_pid[$name]}" || status=$?
     unset "sayac_beside_pid[$name]"
     cat "${sayac_beside_log[$name]}"
