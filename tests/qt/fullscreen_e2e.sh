@@ -69,7 +69,10 @@ window_info() {
 launch_tool() {
     local log=$1
     shift
-    "$@" >"$log" 2>&1 &
+    # Emptied first: the tool's own redirection happens only once its process runs, and a look
+    # before that read the last tool's "ready" line from the same log.
+    : >"$log"
+    "$@" >>"$log" 2>&1 &
     tool_pid=$!
     pids+=("$tool_pid")
     tool_window=""

@@ -64,7 +64,9 @@ counts_from_press() {
 # returns once it is ready. Its process is $holder.
 hold_chord() {
     local log="$work/holder-${*// /-}.log"
-    "$holder_tool" "$@" >"$log" 2>&1 &
+    # Emptied first, or a look before the holder runs reads the last one's "ready".
+    : >"$log"
+    "$holder_tool" "$@" >>"$log" 2>&1 &
     holder=$!
     pids+=("$holder")
     for _ in $(seq 50); do

@@ -178,7 +178,9 @@ holder_caption='sayac probe: holds the keyboard'
 holder=""
 # start_holder [--register-f2]: its window, shown and foreground; the keys it gets go to holder.log
 start_holder() {
-    wine "$probe" hold 300 "$@" >"$work/holder.log" 2>&1 &
+    # Emptied first, or a look before the holder runs reads the last one's "ready=1".
+    : >"$work/holder.log"
+    wine "$probe" hold 300 "$@" >>"$work/holder.log" 2>&1 &
     holder_pid=$!
     holder=$(wait_window 30 --name "^${holder_caption}\$")
     for _ in $(seq 100); do grep -q '^ready=1' "$work/holder.log" && break; sleep 0.05; done
