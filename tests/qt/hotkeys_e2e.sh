@@ -60,6 +60,20 @@ counts_from_press() {
     echo "       got '$1', shot $shot_span s after the press" >&2
     return 1
 }
+# chords_start_and_stop PREFIX STARTS STOPS KEY:PANELS...: for each case, PREFIX+KEY starts its
+# panel (the panels read PANELS) and again stops it; STARTS and STOPS name the two checks, with
+# {key} standing for the key.
+chords_start_and_stop() {
+    local prefix=$1 starts=$2 stops=$3 case key
+    shift 3
+    for case in "$@"; do
+        key=${case%%:*}
+        press "$prefix$key"
+        check "${starts//"{key}"/$key}" equals "$(panels)" "${case#*:}"
+        press "$prefix$key"
+        check "${stops//"{key}"/$key}" equals "$(panels)" "$all_titles"
+    done
+}
 # hold_chord N [numlock|plain]: chord_holder holds Ctrl+Shift+FN, or that one variant of it;
 # returns once it is ready. Its process is $holder.
 hold_chord() {
@@ -126,13 +140,8 @@ if wanted chords; then
     start_program "$program" ${action#sayacomanya}
     check "the game keeps the keyboard when ours shows" game_has_keyboard
     check "Ctrl+Shift+F1 is ours: another client cannot take it" chord_ours 1
-    for case in F1:"44 title title" F2:"title 39 title" F3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+shift+$key"
-        check "Ctrl+Shift+$key starts its panel while the game has the keyboard" equals "$(panels)" "${case#*:}"
-        press "ctrl+shift+$key"
-        check "the same chord stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+shift+ "Ctrl+Shift+{key} starts its panel while the game has the keyboard" \
+        "the same chord stops it" F1:"44 title title" F2:"title 39 title" F3:"title title 299"
     check "the game still has the keyboard after the chords" game_has_keyboard
 
     locked_and_held_chords F3 DİRENÇ "title title 299"
@@ -207,13 +216,8 @@ if wanted chords; then
     check "and names that chord alone" equals "$(grep -c 'başka bir programda' "$work/program.log")" 1
     press ctrl+shift+F2
     check "Ctrl+Shift+F2 reaches the other program, not DEPREM" equals "$(panels)" "$all_titles"
-    for case in F1:"44 title title" F3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+shift+$key"
-        check "Ctrl+Shift+$key still starts its panel" equals "$(panels)" "${case#*:}"
-        press "ctrl+shift+$key"
-        check "and stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+shift+ "Ctrl+Shift+{key} still starts its panel" \
+        "and stops it" F1:"44 title title" F3:"title title 299"
     grab_keyboard || fail "keyboard_grabber takes the keyboard"
     press ctrl+shift+F2
     check "while another program has grabbed the keyboard, Ctrl+Shift+F2 is still the holder's, not DEPREM's" \
@@ -242,27 +246,17 @@ if wanted keyboard; then
     # Its grab takes every key event from the passive grabs; XInput 2 raw events still come.
     start_program "$program" --hotkeys
     grab_keyboard || fail "keyboard_grabber takes the keyboard"
-    for case in F1:"44 title title" F2:"title 39 title" F3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+shift+$key"
-        check "Ctrl+Shift+$key starts its panel once while another program has grabbed the keyboard" \
-            equals "$(panels)" "${case#*:}"
-        press "ctrl+shift+$key"
-        check "the same chord stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+shift+ \
+        "Ctrl+Shift+{key} starts its panel once while another program has grabbed the keyboard" \
+        "the same chord stops it" F1:"44 title title" F2:"title 39 title" F3:"title title 299"
     # Xvfb's keymap puts F1, F2 and F3 on keys 67, 68 and 69.
     check "the grab is real: the grabbing program got F2's key itself ($(grabber_presses 68) times)" \
         equals "$(grabber_presses 68)" 2
     locked_and_held_chords F2 DEPREM "title 39 title" " through the grab"
     check "the grabbing program gives the keyboard back" ungrab_keyboard
     # Both paths bring each press now; it still counts once.
-    for case in F1:"44 title title" F3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+shift+$key"
-        check "once the grab ends, Ctrl+Shift+$key starts its panel once again" equals "$(panels)" "${case#*:}"
-        press "ctrl+shift+$key"
-        check "and stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+shift+ "once the grab ends, Ctrl+Shift+{key} starts its panel once again" \
+        "and stops it" F1:"44 title title" F3:"title title 299"
     end_grabber
     close_window
     ended_within 3 || fail "closing the window after the grab ends it"
@@ -272,13 +266,8 @@ if wanted chords; then
     echo "==> e2e: the player's own chords"
     start_program "$program" --hotkeys=Ctrl+Alt+1,Ctrl+Alt+2,Ctrl+Alt+3
     grab_keyboard || fail "keyboard_grabber takes the keyboard"
-    for case in 1:"44 title title" 2:"title 39 title" 3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+alt+$key"
-        check "Ctrl+Alt+$key starts its panel while another program has the keyboard" equals "$(panels)" "${case#*:}"
-        press "ctrl+alt+$key"
-        check "and stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+alt+ "Ctrl+Alt+{key} starts its panel while another program has the keyboard" \
+        "and stops it" 1:"44 title title" 2:"title 39 title" 3:"title title 299"
     for key in F1 F2 F3; do press "ctrl+shift+$key"; done
     check "Ctrl+Shift+F1, F2 and F3 then do nothing" equals "$(panels)" "$all_titles"
     end_grabber
@@ -321,13 +310,8 @@ if wanted keyboard; then
     sleep 0.5
     check "one missing key of three is the one line" \
         equals "$(grep -c '' "$work/program.log")/$(grep -c 'F13 bu klavyede yok' "$work/program.log")" 1/1
-    for case in F1:"44 title title" F3:"title title 299"; do
-        key=${case%%:*}
-        press "ctrl+shift+$key"
-        check "beside it Ctrl+Shift+$key starts its panel" equals "$(panels)" "${case#*:}"
-        press "ctrl+shift+$key"
-        check "and stops it" equals "$(panels)" "$all_titles"
-    done
+    chords_start_and_stop ctrl+shift+ "beside it Ctrl+Shift+{key} starts its panel" \
+        "and stops it" F1:"44 title title" F3:"title title 299"
     close_window
     ended_within 3 || fail "closing the window with one missing key ends it"
 
