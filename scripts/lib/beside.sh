@@ -21,9 +21,11 @@ start_beside() {
     local name=$1
     shift
     sayac_beside_log[$name]=$(mktemp -t "sayac-beside.XXXXXX")
-    # shellcheck disable=SC2016  # expanded by the session's shell
-    setsid bash -c 'sayac_session_share 19; exec chrt --idle 0 "$@"' sayac-beside "$@" \
-        >"${sayac_beside_log[$name]}" 2>&1 </dev/null &
+    # The session's shell is given the function itself, so that no command of the stage finds it
+    # in its environment.
+    local session
+    session="$(declare -f sayac_session_share); sayac_session_share 19; exec chrt --idle 0 \"\$@\""
+    setsid bash -c "$session" sayac-beside "$@" >"${sayac_beside_log[$name]}" 2>&1 </dev/null &
     sayac_beside_pid[$name]=$!
 }
 
@@ -39,7 +41,6 @@ sayac_session_share() {
         sleep 0.1
     done
 }
-export -f sayac_session_share
 
 finish_beside() {
     local name=$1 status=0 pid
